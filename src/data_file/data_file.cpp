@@ -1,0 +1,135 @@
+// Opening the data file, refilling its block, and the read step's rare
+// paths: numbers that meet a CR or the end of a block, lone signs, and
+// bytes that can begin no number.
+#include "data_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "position.h"
+#include "../platform/system_io.h"
+
+namespace {
+
+// The sentinel byte and room to load a whole chunk at the sentinel.
+constexpr std::size_t BLOCK_PADDING = 1 + sizeof(std::uint64_t);
+
+constexpr unsigned char BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
+constexpr unsigned char END_OF_DATA_BYTE = 0x1a;
+
+data_file make_data_file(std::size_t block_size)
+{
+	data_file f;
+	f.block_size = std::max<std::size_t>(block_size, 1);
+	// The first fill needs room for a whole byte order mark.
+	std::size_t room = std::max(f.block_size, sizeof BYTE_ORDER_MARK);
+	f.block.assign(room + BLOCK_PADDING, 0);
+	f.block_begin = f.pos = f.end = f.block.data();
+	f.block[0] = '\r';
+	return f;
+}
+
+// Appends up to max bytes of the source to the block at `to`.  Returns the
+// count, 0 at the end of the source, or -1 with error set.
+std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
+{
+	if (f.fd < 0) {
+		std::size_t n = std::min(max, f.memory_left);
+		std::memcpy(to, f.memory, n);
+		f.memory += n;
+		f.memory_left -= n;
+		return static_cast<std::ptrdiff_t>(n);
+	}
+	std::ptrdiff_t n = read_some(f.fd, to, max);
+	if (n < 0) {
+		f.error = data_error::read_failed;
+		f.error_code = errno;
+	}
+	return n;
+}
+
+// Reads the next block's bytes to the start of the block: at most
+// block_size of them, and for the first block at least enough to tell
+// whether the file starts with a byte order mark.  Returns the count of
+// bytes read; when it falls short, source_done or error is set.
+std::size_t fill_block(data_file &f)
+{
+	std::size_t want = f.started ? 1 : sizeof BYTE_ORDER_MARK;
+	std::size_t room = f.block.size() - BLOCK_PADDING;
+	if (f.started)
+		room = f.block_size;
+	std::size_t have = 0;
+	while (have < want) {
+		std::ptrdiff_t n = read_source(f, f.block.data() + have, room - have);
+		if (n < 0)
+			break;
+		if (n == 0) {
+			f.source_done = true;
+			break;
+		}
+		have += static_cast<std::size_t>(n);
+	}
+	return have;
+}
+
+} // namespace
+
+data_file open_data_file(std::size_t block_size)
+{
+	data_file f = make_data_file(block_size);
+	f.fd = open_for_reading(DATA_FILE_NAME);
+	if (f.fd < 0) {
+		f.error = data_error::open_failed;
+		f.error_code = errno;
+	}
+	return f;
+}
+
+data_file open_data_bytes(const void *bytes, std::size_t size,
+                          std::size_t block_size)
+{
+	data_file f = make_data_file(block_size);
+	f.memory = static_cast<const unsigned char *>(bytes);
+	f.memory_left = size;
+	return f;
+}
+
+bool refill(data_file &f)
+{
+	if (f.error != data_error::none || f.source_done)
+		return false;
+
+	// The block is about to be overwritten: keep what the positions of
+	// its bytes need.
+	if (f.token) {
+		f.token_position = advance(f.block_position, f.block_begin, f.token);
+		f.block_position = advance(f.token_position, f.token, f.end);
+		f.token = nullptr;
+	} else {
+		f.block_position = advance(f.block_position, f.block_begin, f.end);
+	}
+
+	unsigned char *data = f.block.data();
+	std::size_t size, skip;
+	do {
+		size = fill_block(f);
+		skip = 0;
+		if (!f.started) {
+			f.started = true;
+			if (size >= sizeof BYTE_ORDER_MARK &&
+			    std::memcmp(data, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0)
+				skip = sizeof BYTE_ORDER_MARK;
+		}
+		// 0x1A ends the data: nothing from it on is ever looked at.
+		if (const void *stop = std::memchr(data + skip, END_OF_DATA_BYTE, size - skip)) {
+			size = static_cast<std::size_t>(static_cast<const unsigned char *>(stop) - data);
+			f.source_done = true;
+		}
+	} while (size == skip && !f.source_done && f.error == data_error::none);
+
+	f.block_begin = f.pos = data + skip;
+	f.end = data + size;
+	data[size] = '\r';
+	return f.pos != f.end;
+}

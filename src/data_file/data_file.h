@@ -1,0 +1,153 @@
+// The data file "016.dat": a stream of signed decimal numbers separated by
+// white space, read as a Windows text file (every CR dropped, 0x1A ends the
+// data), one number per read step.
+//
+// The file is read forward in blocks.  Each block is followed by a CR byte
+// that is not data (the sentinel) and by padding, so the scanning loops
+// need no bounds checks: CR is the one byte that stops every loop, and it
+// is either a real CR, which the rules drop, or the end of the block.
+#ifndef NUMBER_STACK_DATA_FILE_H
+#define NUMBER_STACK_DATA_FILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "digits.h"
+
+inline constexpr const char DATA_FILE_NAME[] = "016.dat";
+inline constexpr std::size_t DATA_FILE_BLOCK_SIZE = 256 * 1024;
+
+enum class data_error {
+	none,
+	open_failed,     // error_code holds errno
+	read_failed,     // error_code holds errno
+	unexpected_byte, // a byte that can begin no number, at the token
+};
+
+// Where a byte stands: LINE is 1 plus the LF bytes before it, COLUMN 1 plus
+// the bytes before it on its line, not counting CRs or a skipped UTF-8 byte
+// order mark.
+struct text_position {
+	std::uint64_t line;
+	std::uint64_t column;
+};
+
+struct data_file {
+	// The source: a descriptor, or, when fd is negative, bytes in memory.
+	int fd = -1;
+	const unsigned char *memory = nullptr;
+	std::size_t memory_left = 0;
+	bool source_done = false; // read(2) said end of file, or 0x1A was met
+	bool started = false;     // the first block, with its byte order mark check, is read
+
+	std::size_t block_size = DATA_FILE_BLOCK_SIZE;
+	std::vector<unsigned char> block;
+	const unsigned char *block_begin = nullptr; // first data byte of the block
+	const unsigned char *pos = nullptr;         // next byte to take
+	const unsigned char *end = nullptr;         // the sentinel after the data
+
+	bool end_of_data = false;
+	data_error error = data_error::none;
+	int error_code = 0;
+
+	// The token is where the current number began, or the unexpected byte.
+	// While it is in the block it is a pointer; a refill turns it into a
+	// position before the block is overwritten.
+	const unsigned char *token = nullptr;
+	text_position token_position = {1, 1};
+	text_position block_position = {1, 1}; // of block_begin
+};
+
+struct read_result {
+	bool converted;
+	std::int32_t value; // meaningful only when converted
+};
+
+// Opens DATA_FILE_NAME in the working directory.  On failure the result has
+// error open_failed and must not be read.
+data_file open_data_file(std::size_t block_size = DATA_FILE_BLOCK_SIZE);
+
+// Reads the given bytes as if they were the file's whole contents.  The
+// bytes must outlive the data_file.
+data_file open_data_bytes(const void *bytes, std::size_t size,
+                          std::size_t block_size = DATA_FILE_BLOCK_SIZE);
+
+// True once a read step has asked for a byte and none was left.  Never
+// reads ahead; false before the first read step.
+inline bool at_end_of_data(const data_file &f)
+{
+	return f.end_of_data;
+}
+
+// The position of the token: the first character of the number that the
+// last converting read step took, or the unexpected byte.
+text_position token_position(const data_file &f);
+
+// Slow paths of read_number, out of line.  Each may replace the block.
+bool refill(data_file &f);
+const unsigned char *skip_white_space_refill(data_file &f);
+read_result read_number_slowly(data_file &f, const unsigned char *digits,
+                               bool sign_taken);
+
+// White space other than CR, which the loops treat apart (see above).
+inline bool is_blank(unsigned char c)
+{
+	return c == ' ' || static_cast<unsigned char>(c - '\t') < 4;
+}
+
+// Skips white space from p.  Returns the first byte that is not white
+// space, or nullptr when the data ran out (end_of_data is then set) or the
+// read failed (error is then set).
+inline const unsigned char *skip_white_space(data_file &f,
+                                             const unsigned char *p)
+{
+	for (;;) {
+		while (is_blank(*p))
+			++p;
+		if (*p != '\r')
+			return p;
+		if (p == f.end) {
+			f.pos = p;
+			return skip_white_space_refill(f);
+		}
+		++p;
+	}
+}
+
+// One read step: white space, at most one sign, digits, then all the white
+// space after them.  A sign that no digit follows is taken and dropped.
+// Stops without taking a byte that can begin no number, and reports it as
+// error unexpected_byte, since repeating the step would make no progress.
+inline read_result read_number(data_file &f)
+{
+	const unsigned char *p = skip_white_space(f, f.pos);
+	if (!p)
+		return {false, 0};
+	f.token = p;
+	bool negative = *p == '-';
+	bool sign_taken = negative || *p == '+';
+	p += sign_taken;
+
+	// The common case, handled here: one to seven digits, then a byte that
+	// ends the number for certain.  Anything else, including a CR that
+	// might join more digits on, is left to the careful path.
+	std::uint64_t values = chunk_values(load_chunk(p));
+	unsigned n = digit_run(values);
+	const unsigned char *after = p + n;
+	if (n == 0 || n == 8 ||
+	    (*after == '\r' &&
+	     (after == f.end || static_cast<unsigned char>(after[1] - '0') < 10 ||
+	      after[1] == '\r')))
+		return read_number_slowly(f, p, sign_taken);
+	std::uint32_t magnitude = digits_value(values, n);
+	std::int32_t value =
+	    static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+
+	p = skip_white_space(f, after);
+	if (p)
+		f.pos = p;
+	return {true, value};
+}
+
+#endif

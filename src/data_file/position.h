@@ -1,0 +1,13 @@
+// Line and column bookkeeping, done a block at a time so that the scanner
+// itself never counts lines.
+#ifndef NUMBER_STACK_POSITION_H
+#define NUMBER_STACK_POSITION_H
+
+#include "data_file.h"
+
+// The position of `end`, given the position of `begin` and the bytes
+// between them.
+text_position advance(text_position at, const unsigned char *begin,
+                      const unsigned char *end);
+
+#endif

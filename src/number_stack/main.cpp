@@ -1,0 +1,8 @@
+// number_stack: replays the numbers of "016.dat" through a ten-slot stack.
+// Takes no arguments; any given are ignored.
+#include "number_stack.h"
+
+int main()
+{
+	return run_number_stack();
+}

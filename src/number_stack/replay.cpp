@@ -1,0 +1,73 @@
+#include "number_stack.h"
+
+namespace {
+
+run_outcome data_failure(const data_file &f)
+{
+	run_outcome outcome;
+	outcome.error_code = f.error_code;
+	switch (f.error) {
+	case data_error::none:
+		break;
+	case data_error::open_failed:
+		outcome.kind = failure::cannot_open;
+		break;
+	case data_error::read_failed:
+		outcome.kind = failure::cannot_read;
+		break;
+	case data_error::unexpected_byte:
+		outcome.kind = failure::unexpected_byte;
+		outcome.where = token_position(f);
+		outcome.byte = *f.token;
+		break;
+	}
+	return outcome;
+}
+
+run_outcome stack_failure(const data_file &f, failure kind, std::int32_t number)
+{
+	run_outcome outcome;
+	outcome.kind = kind;
+	outcome.where = token_position(f);
+	outcome.number = number;
+	return outcome;
+}
+
+run_outcome run(data_file &f, output &out)
+{
+	if (f.error != data_error::none)
+		return data_failure(f);
+	number_stack stack;
+	while (!at_end_of_data(f)) {
+		read_result r = read_number(f);
+		if (!r.converted) {
+			if (f.error != data_error::none)
+				return data_failure(f);
+		} else if (r.value != 0) {
+			if (stack.top == NUMBER_STACK_CAPACITY)
+				return stack_failure(f, failure::stack_full, r.value);
+			push(stack, r.value);
+		} else {
+			if (stack.top == 0)
+				return stack_failure(f, failure::nothing_to_pop, 0);
+			if (!print_number(out, pop(stack)))
+				break;
+		}
+	}
+	return {};
+}
+
+} // namespace
+
+run_outcome replay(data_file &f, output &out)
+{
+	run_outcome outcome = run(f, out);
+	// Output that cannot be written outranks any other failure: the
+	// numbers printed before it would be lost without a word.
+	if (!flush_output(out)) {
+		outcome = run_outcome{};
+		outcome.kind = failure::write_error;
+		outcome.error_code = out.error_code;
+	}
+	return outcome;
+}

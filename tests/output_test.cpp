@@ -1,0 +1,62 @@
+// The printed form of every kind of number.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+#include "number_stack/output.h"
+
+namespace {
+
+std::string line(std::int32_t value)
+{
+	char text[MAX_LINE_LENGTH];
+	return std::string(text, format_line(text, value));
+}
+
+TEST(Output, LineForms)
+{
+	struct {
+		std::int32_t value;
+		const char *text;
+	} cases[] = {
+	    {1, "1\r\n"},
+	    {-1, "-1\r\n"},
+	    {0, "0\r\n"},
+	    {INT32_MAX, "2147483647\r\n"},
+	    {INT32_MIN, "-2147483648\r\n"},
+	    {1000000007, "1000000007\r\n"},
+	    {-909, "-909\r\n"},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(line(c.value), c.text);
+}
+
+// Every length of number, at both ends, with either sign.
+TEST(Output, EveryLength)
+{
+	for (std::int64_t power = 1; power <= 1000000000; power *= 10)
+		for (std::int64_t n : {power - 1, power, power + 1, 2 * power - 1}) {
+			for (std::int64_t v : {n, -n}) {
+				if (v >= INT32_MIN && v <= INT32_MAX && v != 0)
+					EXPECT_EQ(line(static_cast<std::int32_t>(v)), std::to_string(v) + "\r\n");
+			}
+		}
+}
+
+TEST(Output, BufferFlushesWhenFull)
+{
+	std::string sink;
+	output out;
+	out.capture = &sink;
+	std::string expected;
+	for (std::int32_t v = -200000; v < 200000; v += 7) {
+		ASSERT_TRUE(print_number(out, v));
+		expected += std::to_string(v) + "\r\n";
+	}
+	ASSERT_TRUE(flush_output(out));
+	EXPECT_EQ(sink, expected);
+}
+
+} // namespace

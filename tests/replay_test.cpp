@@ -1,0 +1,73 @@
+// Whole runs over bytes in memory: what is printed, and how a run that
+// cannot go on stops.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "number_stack/number_stack.h"
+
+namespace {
+
+struct run_case {
+	const char *name;
+	std::string bytes;
+	const char *printed;
+	const char *error; // the line on standard error, without its line end
+	int status;
+};
+
+const std::string TEN = "1 -2 3 -4 5 -6 7 -8 9 -10\n";
+
+const run_case RUN_CASES[] = {
+    {"the example", "10 20 0 30 0 0\n", "20\r\n30\r\n10\r\n", "", 0},
+    {"last in, first out", "1 2 3 0 0 0", "3\r\n2\r\n1\r\n", "", 0},
+    {"interleaved", "3 5 0 7 0 0", "5\r\n7\r\n3\r\n", "", 0},
+    {"negative", "-5 0", "-5\r\n", "", 0},
+    {"never popped", "5 7", "", "", 0},
+    {"empty", "", "", "", 0},
+    {"white space alone", "\r\n \r\n", "", "", 0},
+    {"lone sign at the end", "8 0 5 -", "8\r\n", "", 0},
+    {"2^32 pops", "9 4294967296", "9\r\n", "", 0},
+    {"extremes", "-2147483648 0 2147483647 0", "-2147483648\r\n2147483647\r\n", "", 0},
+    {"full then emptied", TEN + "0 0 0 0 0 0 0 0 0 0",
+     "-10\r\n9\r\n-8\r\n7\r\n-6\r\n5\r\n-4\r\n3\r\n-2\r\n1\r\n", "", 0},
+    {"nothing to pop", "0", "", "number_stack: 016.dat:1:1: nothing to pop: the stack is empty", 1},
+    {"nothing to pop later", "1 2 0 0\r\n  -00 5 0", "2\r\n1\r\n",
+     "number_stack: 016.dat:2:3: nothing to pop: the stack is empty", 1},
+    {"stack full", TEN + "   11 0", "",
+     "number_stack: 016.dat:2:4: cannot push 11: the stack is full (10 numbers)", 1},
+    {"stack full, negative", TEN + "0\r\n1 -4294967296 -7 -8", "-10\r\n1\r\n",
+     "number_stack: 016.dat:3:18: cannot push -8: the stack is full (10 numbers)", 1},
+    {"full stack still pops", TEN + "0 11 0", "-10\r\n11\r\n", "", 0},
+    {"unexpected character", "5 0 x 0", "5\r\n", "number_stack: 016.dat:1:5: unexpected character 'x'", 1},
+    {"unexpected byte", "5 0\n\x01", "5\r\n", "number_stack: 016.dat:2:1: unexpected byte 0x01", 1},
+    {"space is a byte", "5 0 -\x7f", "5\r\n", "number_stack: 016.dat:1:6: unexpected byte 0x7F", 1},
+    {"hex number", "7 0x10", "7\r\n", "number_stack: 016.dat:1:4: unexpected character 'x'", 1},
+    {"byte order mark not first", "1 0 \xef\xbb\xbf", "1\r\n", "number_stack: 016.dat:1:5: unexpected byte 0xEF", 1},
+    {"after 0x1A nothing counts", "1 0\x1a x 0", "1\r\n", "", 0},
+};
+
+const std::size_t BLOCK_SIZES[] = {1, 2, 3, 5, 8, 9, DATA_FILE_BLOCK_SIZE};
+
+TEST(Replay, PrintsAndStops)
+{
+	for (const run_case &c : RUN_CASES) {
+		for (std::size_t block_size : BLOCK_SIZES) {
+			data_file f = open_data_bytes(c.bytes.data(), c.bytes.size(), block_size);
+			std::string printed;
+			output out;
+			out.capture = &printed;
+			run_outcome outcome = replay(f, out);
+			std::string error = describe(outcome);
+			if (!error.empty()) {
+				EXPECT_EQ(error.back(), '\n') << c.name;
+				error.pop_back();
+			}
+			EXPECT_EQ(printed, c.printed) << c.name << ", blocks of " << block_size;
+			EXPECT_EQ(error, c.error) << c.name << ", blocks of " << block_size;
+			EXPECT_EQ(exit_status(outcome), c.status) << c.name;
+		}
+	}
+}
+
+} // namespace
