@@ -39,8 +39,9 @@ TEST(Output, EveryLength)
 	for (std::int64_t power = 1; power <= 1000000000; power *= 10)
 		for (std::int64_t n : {power - 1, power, power + 1, 2 * power - 1}) {
 			for (std::int64_t v : {n, -n}) {
-				if (v >= INT32_MIN && v <= INT32_MAX && v != 0)
+				if (v >= INT32_MIN && v <= INT32_MAX && v != 0) {
 					EXPECT_EQ(line(static_cast<std::int32_t>(v)), std::to_string(v) + "\r\n");
+				}
 			}
 		}
 }

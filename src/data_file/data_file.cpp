@@ -12,8 +12,10 @@
 
 namespace {
 
-// The sentinel byte and room to load a whole chunk at the sentinel.
-constexpr std::size_t BLOCK_PADDING = 1 + sizeof(std::uint64_t);
+// The sentinel, then bytes that are neither white space nor digits, so
+// that two chunks can be loaded at the sentinel and stop every scan.
+constexpr std::size_t SENTINEL_TAIL = 2 * sizeof(std::uint64_t);
+constexpr std::size_t BLOCK_PADDING = 1 + SENTINEL_TAIL;
 
 constexpr unsigned char BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
 constexpr unsigned char END_OF_DATA_BYTE = 0x1a;
@@ -131,5 +133,6 @@ bool refill(data_file &f)
 	f.block_begin = f.pos = data + skip;
 	f.end = data + size;
 	data[size] = '\r';
+	std::memset(data + size + 1, 0, SENTINEL_TAIL);
 	return f.pos != f.end;
 }

@@ -90,64 +90,82 @@ const unsigned char *skip_white_space_refill(data_file &f);
 read_result read_number_slowly(data_file &f, const unsigned char *digits,
                                bool sign_taken);
 
-// White space other than CR, which the loops treat apart (see above).
-inline bool is_blank(unsigned char c)
-{
-	return c == ' ' || static_cast<unsigned char>(c - '\t') < 4;
-}
-
 // Skips white space from p.  Returns the first byte that is not white
 // space, or nullptr when the data ran out (end_of_data is then set) or the
 // read failed (error is then set).
 inline const unsigned char *skip_white_space(data_file &f,
                                              const unsigned char *p)
 {
-	for (;;) {
-		while (is_blank(*p))
-			++p;
-		if (*p != '\r')
-			return p;
-		if (p == f.end) {
-			f.pos = p;
-			return skip_white_space_refill(f);
-		}
-		++p;
-	}
+	// CRs are skipped with the white space, the sentinel too: passing it
+	// means that the block is used up.
+	unsigned n;
+	do {
+		n = blank_run(load_chunk(p));
+		p += n;
+	} while (n == 8);
+	return p > f.end ? skip_white_space_refill(f) : p;
+}
+
+inline bool is_digit(unsigned char c)
+{
+	return static_cast<unsigned char>(c - '0') < 10;
 }
 
 // One read step: white space, at most one sign, digits, then all the white
 // space after them.  A sign that no digit follows is taken and dropped.
 // Stops without taking a byte that can begin no number, and reports it as
 // error unexpected_byte, since repeating the step would make no progress.
-inline read_result read_number(data_file &f)
+//
+// `p` is the caller's copy of f.pos: the step reads and moves it, and
+// writes f.pos only on its slow paths, so that a loop of steps can keep
+// its cursor in a register.
+inline read_result read_number(data_file &f, const unsigned char *&p)
 {
-	const unsigned char *p = skip_white_space(f, f.pos);
-	if (!p)
-		return {false, 0};
+	// The step before took the white space after its number, so there is
+	// seldom any to skip here.
+	if (blank_run(*p) != 0) {
+		p = skip_white_space(f, p);
+		if (!p) {
+			p = f.end;
+			return {false, 0};
+		}
+	}
 	f.token = p;
 	bool negative = *p == '-';
-	bool sign_taken = negative || *p == '+';
-	p += sign_taken;
+	bool sign_taken = negative | (*p == '+');
+	const unsigned char *digits = p + sign_taken;
 
-	// The common case, handled here: one to seven digits, then a byte that
-	// ends the number for certain.  Anything else, including a CR that
-	// might join more digits on, is left to the careful path.
-	std::uint64_t values = chunk_values(load_chunk(p));
-	unsigned n = digit_run(values);
-	const unsigned char *after = p + n;
-	if (n == 0 || n == 8 ||
-	    (*after == '\r' &&
-	     (after == f.end || static_cast<unsigned char>(after[1] - '0') < 10 ||
-	      after[1] == '\r')))
-		return read_number_slowly(f, p, sign_taken);
-	std::uint32_t magnitude = digits_value(values, n);
+	// Up to fifteen digits without a branch; then a byte that ends the
+	// number for certain.  Anything else, including a CR that may join
+	// more digits on, is left to the careful path.
+	std::uint64_t first = chunk_values(load_chunk(digits));
+	std::uint64_t second = chunk_values(load_chunk(digits + 8));
+	unsigned n1 = digit_run(first);
+	unsigned n2 = digit_run(second) & (0u - (n1 == 8));
+	const unsigned char *after = digits + n1 + n2;
+	bool may_join = (*after == '\r') &
+	                ((after == f.end) | is_digit(after[1]) | (after[1] == '\r'));
+	if ((n1 == 0) | (n2 == 8) | may_join) {
+		read_result r = read_number_slowly(f, digits, sign_taken);
+		p = f.pos;
+		return r;
+	}
+	std::uint32_t magnitude =
+	    digits_value(first, n1) * POWERS_OF_TEN[n2] + digits_value(second, n2);
 	std::int32_t value =
 	    static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-
 	p = skip_white_space(f, after);
-	if (p)
-		f.pos = p;
+	if (!p)
+		p = f.end;
 	return {true, value};
+}
+
+inline read_result read_number(data_file &f)
+{
+	const unsigned char *p = f.pos;
+	read_result r = read_number(f, p);
+	f.pos = p;
+	return r;
 }
 
 #endif

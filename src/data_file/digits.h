@@ -1,7 +1,7 @@
-// Eight digits at a time: the scanner's inner step.
+// Eight bytes at a time: the scanner's inner steps, without a branch.
 //
 // A chunk is eight bytes of data loaded little-endian, so the first byte of
-// the data is the lowest byte of the chunk.  Callers guarantee that eight
+// the data is the lowest byte of the chunk.  Callers guarantee that sixteen
 // bytes can be loaded at any position inside a block (the block carries
 // padding past its end), so no load needs a bounds check.
 #ifndef NUMBER_STACK_DIGITS_H
@@ -39,12 +39,28 @@ inline unsigned digit_run(std::uint64_t values)
 	return static_cast<unsigned>(std::countr_zero(not_digit)) >> 3;
 }
 
-// The value of the first n digits of a chunk, 1 <= n <= 8.
+// How many of the chunk's bytes, from the first, are white space or CR:
+// 0 to 8.  White space is tab, LF, VT, FF, CR and space.
+inline unsigned blank_run(std::uint64_t chunk)
+{
+	const std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+	std::uint64_t low7 = chunk & ~high;
+	// 0x09 to 0x0D: at least 0x09 and at most 0x0D, among bytes below 0x80.
+	std::uint64_t in_range = ((low7 | high) - 0x09 * ones) & ((0x80 + 0x0d) * ones - low7) &
+	                         ~chunk & high;
+	std::uint64_t spaces = chunk ^ (0x20 * ones);
+	std::uint64_t is_space = ~(((spaces & ~high) + ~high) | spaces) & high;
+	std::uint64_t not_blank = ~(in_range | is_space) & high;
+	return static_cast<unsigned>(std::countr_zero(not_blank)) >> 3;
+}
+
+// The value of the first n digits of a chunk, 0 <= n <= 8.
 inline std::uint32_t digits_value(std::uint64_t values, unsigned n)
 {
 	// Shift the n digits to the top so that the bytes below read as leading
-	// zeros, then combine neighbours: pairs, then quads, then all eight.
-	std::uint64_t v = values << (64 - 8 * n);
+	// zeros (in two steps, so that n = 0 shifts everything out), then
+	// combine neighbours: pairs, then quads, then all eight.
+	std::uint64_t v = values << (32 - 4 * n) << (32 - 4 * n);
 	v = v * 10 + (v >> 8);
 	const std::uint64_t pairs = 0x000000ff000000ffu;
 	v = ((v & pairs) * (100 + (1000000ull << 32)) +

@@ -1,16 +1,24 @@
 #include "position.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
 
-// A plain counting loop: the compiler turns it into vector code.
+// Counts in runs of at most 255 bytes with a byte-sized counter, a loop
+// that compilers turn into plain vector compares and subtracts.
 std::size_t count_byte(const unsigned char *begin, const unsigned char *end,
                        unsigned char byte)
 {
 	std::size_t count = 0;
-	for (const unsigned char *p = begin; p != end; ++p)
-		count += *p == byte;
+	while (begin != end) {
+		std::size_t run = std::min<std::size_t>(static_cast<std::size_t>(end - begin), 255);
+		unsigned char in_run = 0;
+		for (std::size_t i = 0; i < run; ++i)
+			in_run = static_cast<unsigned char>(in_run + (begin[i] == byte));
+		count += in_run;
+		begin += run;
+	}
 	return count;
 }
 

@@ -11,6 +11,7 @@ const unsigned char *skip_white_space_refill(data_file &f)
 	if (!refill(f)) {
 		if (f.error == data_error::none)
 			f.end_of_data = true;
+		f.pos = f.end;
 		return nullptr;
 	}
 	return skip_white_space(f, f.pos);
@@ -61,8 +62,8 @@ read_result read_number_slowly(data_file &f, const unsigned char *p,
 		}
 		return {false, 0};
 	}
-	if (const unsigned char *next = skip_white_space(f, p))
-		f.pos = next;
+	const unsigned char *next = skip_white_space(f, p);
+	f.pos = next ? next : f.end;
 	return {true, static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude)};
 }
 

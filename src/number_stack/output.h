@@ -3,13 +3,15 @@
 #ifndef NUMBER_STACK_OUTPUT_H
 #define NUMBER_STACK_OUTPUT_H
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
-// "-2147483648" and CR LF.
+// "-2147483648" and CR LF; format_line writes no further than this.
 inline constexpr std::size_t MAX_LINE_LENGTH = 13;
 
 struct output {
@@ -21,8 +23,52 @@ struct output {
 	int error_code = 0; // errno of the first failed write; nothing is written after it
 };
 
+// The eight decimal digits of n < 10^8 as byte values 0 to 9, the first
+// digit in the lowest byte: halves, then pairs, then digits, each split by
+// a multiply and a shift in all lanes at once.
+inline std::uint64_t eight_digits(std::uint32_t n)
+{
+	std::uint64_t v = (n / 10000) | (std::uint64_t{n % 10000} << 32);
+	std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007f0000007fu;
+	v = hundreds | ((v - hundreds * 100) << 16);
+	std::uint64_t tens = ((v * 103) >> 10) & 0x000f000f000f000fu;
+	return tens | ((v - tens * 10) << 8);
+}
+
+inline void store_chunk(char *to, std::uint64_t chunk)
+{
+	if constexpr (std::endian::native == std::endian::big)
+		chunk = __builtin_bswap64(chunk);
+	std::memcpy(to, &chunk, sizeof chunk);
+}
+
 // Writes the line for `value` at `to` and returns its length.
-std::size_t format_line(char *to, std::int32_t value);
+inline std::size_t format_line(char *to, std::int32_t value)
+{
+	const std::uint64_t ASCII_ZEROS = 0x3030303030303030u;
+	char *p = to;
+	std::uint32_t n = static_cast<std::uint32_t>(value);
+	*p = '-';
+	p += value < 0;
+	n = value < 0 ? 0u - n : n;
+	if (n < 100000000) {
+		std::uint64_t digits = eight_digits(n);
+		// Leading zeros are the low zero bytes; the last digit stays.
+		unsigned zeros = static_cast<unsigned>(std::countr_zero(digits | 1ull << 56)) >> 3;
+		store_chunk(p, (digits + ASCII_ZEROS) >> (8 * zeros));
+		p += 8 - zeros;
+	} else {
+		std::uint32_t high = n / 100000000;
+		*p = static_cast<char>('0' + high / 10);
+		p += high >= 10;
+		*p++ = static_cast<char>('0' + high % 10);
+		store_chunk(p, eight_digits(n % 100000000) + ASCII_ZEROS);
+		p += 8;
+	}
+	p[0] = '\r';
+	p[1] = '\n';
+	return static_cast<std::size_t>(p + 2 - to);
+}
 
 // Writes out everything buffered.  Returns false once a write has failed.
 bool flush_output(output &out);

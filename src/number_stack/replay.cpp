@@ -37,24 +37,45 @@ run_outcome run(data_file &f, output &out)
 {
 	if (f.error != data_error::none)
 		return data_failure(f);
+	// The cursors live in locals for the length of the loop, so that the
+	// compiler can keep them in registers: a store of an output byte could
+	// otherwise alias them.
+	const unsigned char *p = f.pos;
+	char *const line_start = out.buffer.data();
+	char *const last_line = line_start + OUTPUT_BUFFER_SIZE - MAX_LINE_LENGTH;
+	char *o = line_start + out.used;
+	run_outcome outcome;
 	number_stack stack;
 	while (!at_end_of_data(f)) {
-		read_result r = read_number(f);
+		read_result r = read_number(f, p);
 		if (!r.converted) {
-			if (f.error != data_error::none)
-				return data_failure(f);
+			if (f.error != data_error::none) {
+				outcome = data_failure(f);
+				break;
+			}
 		} else if (r.value != 0) {
-			if (stack.top == NUMBER_STACK_CAPACITY)
-				return stack_failure(f, failure::stack_full, r.value);
+			if (stack.top == NUMBER_STACK_CAPACITY) {
+				outcome = stack_failure(f, failure::stack_full, r.value);
+				break;
+			}
 			push(stack, r.value);
 		} else {
-			if (stack.top == 0)
-				return stack_failure(f, failure::nothing_to_pop, 0);
-			if (!print_number(out, pop(stack)))
+			if (stack.top == 0) {
+				outcome = stack_failure(f, failure::nothing_to_pop, 0);
 				break;
+			}
+			if (o > last_line) {
+				out.used = static_cast<std::size_t>(o - line_start);
+				if (!flush_output(out))
+					break;
+				o = line_start;
+			}
+			o += format_line(o, pop(stack));
 		}
 	}
-	return {};
+	f.pos = p;
+	out.used = static_cast<std::size_t>(o - line_start);
+	return outcome;
 }
 
 } // namespace
