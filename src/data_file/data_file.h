@@ -135,23 +135,29 @@ inline read_result read_number(data_file &f, const unsigned char *&p)
 	bool sign_taken = negative | (*p == '+');
 	const unsigned char *digits = p + sign_taken;
 
-	// Up to fifteen digits without a branch; then a byte that ends the
-	// number for certain.  Anything else, including a CR that may join
-	// more digits on, is left to the careful path.
+	// Up to sixteen digits here; then a byte that ends the number for
+	// certain.  Anything else, including a CR that may join more digits
+	// on, is left to the careful path.
 	std::uint64_t first = chunk_values(load_chunk(digits));
-	std::uint64_t second = chunk_values(load_chunk(digits + 8));
-	unsigned n1 = digit_run(first);
-	unsigned n2 = digit_run(second) & (0u - (n1 == 8));
-	const unsigned char *after = digits + n1 + n2;
+	unsigned n = digit_run(first);
+	std::uint32_t magnitude = 0;
+	if (n == 8) {
+		std::uint64_t second = chunk_values(load_chunk(digits + 8));
+		unsigned more = digit_run(second);
+		if (more != 0 && more != 8)
+			magnitude = digits_value(first, 8) * POWERS_OF_TEN[more] + digits_value(second, more);
+		n += more;
+	}
+	const unsigned char *after = digits + n;
 	bool may_join = (*after == '\r') &
 	                ((after == f.end) | is_digit(after[1]) | (after[1] == '\r'));
-	if ((n1 == 0) | (n2 == 8) | may_join) {
+	if ((n == 0) | (n == 16) | may_join) {
 		read_result r = read_number_slowly(f, digits, sign_taken);
 		p = f.pos;
 		return r;
 	}
-	std::uint32_t magnitude =
-	    digits_value(first, n1) * POWERS_OF_TEN[n2] + digits_value(second, n2);
+	if (n <= 8)
+		magnitude = digits_value(first, n);
 	std::int32_t value =
 	    static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
 	p = skip_white_space(f, after);

@@ -54,13 +54,12 @@ inline unsigned blank_run(std::uint64_t chunk)
 	return static_cast<unsigned>(std::countr_zero(not_blank)) >> 3;
 }
 
-// The value of the first n digits of a chunk, 0 <= n <= 8.
+// The value of the first n digits of a chunk, 1 <= n <= 8.
 inline std::uint32_t digits_value(std::uint64_t values, unsigned n)
 {
 	// Shift the n digits to the top so that the bytes below read as leading
-	// zeros (in two steps, so that n = 0 shifts everything out), then
-	// combine neighbours: pairs, then quads, then all eight.
-	std::uint64_t v = values << (32 - 4 * n) << (32 - 4 * n);
+	// zeros, then combine neighbours: pairs, then quads, then all eight.
+	std::uint64_t v = values << (64 - 8 * n);
 	v = v * 10 + (v >> 8);
 	const std::uint64_t pairs = 0x000000ff000000ffu;
 	v = ((v & pairs) * (100 + (1000000ull << 32)) +

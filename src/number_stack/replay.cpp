@@ -1,5 +1,7 @@
 #include "number_stack.h"
 
+#include "../data_file/plain_numbers.h"
+
 namespace {
 
 run_outcome data_failure(const data_file &f)
@@ -24,12 +26,16 @@ run_outcome data_failure(const data_file &f)
 	return outcome;
 }
 
-run_outcome stack_failure(const data_file &f, failure kind, std::int32_t number)
+// The failure of the i-th number of the batch.
+run_outcome stack_failure(data_file &f, const plain_numbers &batch, unsigned i,
+                          failure kind)
 {
+	if (batch.base)
+		f.token = batch.base + batch.starts[i];
 	run_outcome outcome;
 	outcome.kind = kind;
 	outcome.where = token_position(f);
-	outcome.number = number;
+	outcome.number = batch.values[i];
 	return outcome;
 }
 
@@ -46,32 +52,47 @@ run_outcome run(data_file &f, output &out)
 	char *o = line_start + out.used;
 	run_outcome outcome;
 	number_stack stack;
+	plain_numbers batch;
 	while (!at_end_of_data(f)) {
-		read_result r = read_number(f, p);
-		if (!r.converted) {
-			if (f.error != data_error::none) {
+		// Whole windows of plain numbers where it can, one careful read
+		// step where it cannot.
+		read_plain_numbers(f, p, batch);
+		if (batch.count == 0) {
+			read_result r = read_number(f, p);
+			if (!r.converted) {
+				if (f.error == data_error::none)
+					continue;
 				outcome = data_failure(f);
 				break;
 			}
-		} else if (r.value != 0) {
-			if (stack.top == NUMBER_STACK_CAPACITY) {
-				outcome = stack_failure(f, failure::stack_full, r.value);
-				break;
-			}
-			push(stack, r.value);
-		} else {
-			if (stack.top == 0) {
-				outcome = stack_failure(f, failure::nothing_to_pop, 0);
-				break;
-			}
-			if (o > last_line) {
-				out.used = static_cast<std::size_t>(o - line_start);
-				if (!flush_output(out))
-					break;
-				o = line_start;
-			}
-			o += format_line(o, pop(stack));
+			batch.base = nullptr; // the step keeps its own token
+			batch.values[0] = r.value;
+			batch.count = 1;
 		}
+		for (unsigned i = 0; i < batch.count; ++i) {
+			std::int32_t value = batch.values[i];
+			if (value != 0) {
+				if (stack.top == NUMBER_STACK_CAPACITY) {
+					outcome = stack_failure(f, batch, i, failure::stack_full);
+					break;
+				}
+				push(stack, value);
+			} else {
+				if (stack.top == 0) {
+					outcome = stack_failure(f, batch, i, failure::nothing_to_pop);
+					break;
+				}
+				if (o > last_line) {
+					out.used = static_cast<std::size_t>(o - line_start);
+					if (!flush_output(out))
+						break;
+					o = line_start;
+				}
+				o += format_line(o, pop(stack));
+			}
+		}
+		if (outcome.kind != failure::none || out.error_code != 0)
+			break;
 	}
 	f.pos = p;
 	out.used = static_cast<std::size_t>(o - line_start);

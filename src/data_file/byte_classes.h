@@ -1,0 +1,95 @@
+// The classes of 64 bytes at once, as bit masks: bit i stands for byte i.
+// Lets the reader find the numbers of a window without looking at its
+// bytes one by one.
+#ifndef NUMBER_STACK_BYTE_CLASSES_H
+#define NUMBER_STACK_BYTE_CLASSES_H
+
+#include <cstdint>
+
+#include "digits.h"
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define NUMBER_STACK_HAVE_SSE2 1
+#endif
+
+inline constexpr unsigned WINDOW_SIZE = 64;
+
+struct byte_classes {
+	std::uint64_t digits;           // '0' to '9'
+	std::uint64_t signs;            // '+' and '-'
+	std::uint64_t minus_signs;      // '-'
+	std::uint64_t blanks;           // tab, LF, VT, FF, CR and space
+	std::uint64_t carriage_returns; // CR
+};
+
+// Portable: eight bytes at a time, each class's high bits gathered by a
+// multiply into one byte of the mask.
+inline byte_classes classify_window_portable(const unsigned char *p)
+{
+	const std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
+	// The high bit of each byte that equals c.
+	auto equal = [&](std::uint64_t chunk, unsigned char c) {
+		std::uint64_t x = chunk ^ (c * ones);
+		return ~(((x & ~high) + ~high) | x) & high;
+	};
+	auto gather = [](std::uint64_t high_bits) {
+		return (high_bits >> 7) * 0x0102040810204080u >> 56;
+	};
+	byte_classes classes = {0, 0, 0, 0, 0};
+	for (unsigned i = 0; i < WINDOW_SIZE; i += 8) {
+		std::uint64_t chunk = load_chunk(p + i);
+		std::uint64_t values = chunk_values(chunk);
+		std::uint64_t not_digit =
+		    (((values & ~high) + 0x7676767676767676u) | values) & high;
+		std::uint64_t low7 = chunk & ~high;
+		std::uint64_t tab_to_cr = ((low7 | high) - 0x09 * ones) &
+		                          ((0x80 + 0x0d) * ones - low7) & ~chunk & high;
+		classes.digits |= gather(~not_digit & high) << i;
+		std::uint64_t minus = equal(chunk, '-');
+		classes.signs |= gather(equal(chunk, '+') | minus) << i;
+		classes.minus_signs |= gather(minus) << i;
+		classes.blanks |= gather(tab_to_cr | equal(chunk, ' ')) << i;
+		classes.carriage_returns |= gather(equal(chunk, '\r')) << i;
+	}
+	return classes;
+}
+
+#ifdef NUMBER_STACK_HAVE_SSE2
+inline byte_classes classify_window_sse2(const unsigned char *p)
+{
+	// x <= limit, unsigned, byte by byte.
+	auto at_most = [](__m128i x, char limit) {
+		return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(limit)), x);
+	};
+	auto mask = [](__m128i x, unsigned i) {
+		return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x))) << i;
+	};
+	byte_classes classes = {0, 0, 0, 0, 0};
+	for (unsigned i = 0; i < WINDOW_SIZE; i += 16) {
+		__m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+		__m128i digit = at_most(_mm_sub_epi8(x, _mm_set1_epi8('0')), 9);
+		__m128i minus = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
+		__m128i sign = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('+')), minus);
+		__m128i blank = _mm_or_si128(at_most(_mm_sub_epi8(x, _mm_set1_epi8('\t')), 4),
+		                             _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
+		classes.digits |= mask(digit, i);
+		classes.signs |= mask(sign, i);
+		classes.minus_signs |= mask(minus, i);
+		classes.blanks |= mask(blank, i);
+		classes.carriage_returns |= mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), i);
+	}
+	return classes;
+}
+#endif
+
+inline byte_classes classify_window(const unsigned char *p)
+{
+#ifdef NUMBER_STACK_HAVE_SSE2
+	return classify_window_sse2(p);
+#else
+	return classify_window_portable(p);
+#endif
+}
+
+#endif

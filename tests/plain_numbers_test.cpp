@@ -1,0 +1,148 @@
+// Reading whole windows of numbers at once must be exactly the same as
+// reading them one step at a time: the run is compared, on many generated
+// files, with a run of single read steps.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "data_file/byte_classes.h"
+#include "number_stack/number_stack.h"
+
+namespace {
+
+struct random_bits {
+	std::uint64_t state;
+};
+
+std::uint64_t next(random_bits &r)
+{
+	std::uint64_t z = (r.state += 0x9e3779b97f4a7c15u);
+	z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+	z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+	return z ^ (z >> 31);
+}
+
+// Numbers that keep the stack between empty and full, separated by white
+// space of every kind, with CRs inside numbers now and then, lone signs,
+// and, seldom, a byte that ends the run.
+std::string generate(random_bits &r, std::size_t size)
+{
+	static const char *const SEPARATORS[] = {" ", "  ", "\r\n", "\n", "\t", " \r ", "\v\f"};
+	static const char *const LONE_SIGNS[] = {"- ", "+ ", "--", "-\r "};
+	static const std::string ENDINGS[] = {"x", "\x1a", "\xef\xbb\xbf", "0x", "\x80", std::string(1, '\0')};
+	std::string data;
+	int depth = 0;
+	while (data.size() < size) {
+		if (next(r) % 400 == 0)
+			data += ENDINGS[next(r) % 6];
+		if (next(r) % 40 == 0)
+			data += LONE_SIGNS[next(r) % 4];
+		std::string number;
+		bool pop = depth == 10 || (depth > 0 && next(r) % 2);
+		if (pop) {
+			number = next(r) % 16 ? "0" : "-000";
+			--depth;
+		} else {
+			if (next(r) % 8 == 0)
+				number += next(r) % 2 ? '-' : '+';
+			std::size_t digits = 1 + next(r) % (next(r) % 32 ? 10 : 24);
+			number += std::to_string(1 + next(r) % 9);
+			while (number.size() < digits)
+				number += static_cast<char>('0' + next(r) % 10);
+			++depth;
+		}
+		if (next(r) % 6 == 0)
+			number.insert(next(r) % (number.size() + 1), next(r) % 4 ? "\r" : "\r\r");
+		data += number;
+		data += SEPARATORS[next(r) % 7];
+	}
+	return data;
+}
+
+struct run {
+	std::string printed;
+	std::string error;
+};
+
+run replayed(const std::string &data, std::size_t block_size)
+{
+	data_file f = open_data_bytes(data.data(), data.size(), block_size);
+	run r;
+	output out;
+	out.capture = &r.printed;
+	r.error = describe(replay(f, out));
+	return r;
+}
+
+// The same run, one read step at a time.
+run stepped(const std::string &data)
+{
+	data_file f = open_data_bytes(data.data(), data.size(), 7);
+	run r;
+	output out;
+	out.capture = &r.printed;
+	number_stack stack;
+	run_outcome outcome;
+	while (!at_end_of_data(f) && outcome.kind == failure::none) {
+		read_result step = read_number(f);
+		outcome.where = token_position(f);
+		if (!step.converted) {
+			if (f.error != data_error::none) {
+				outcome.kind = failure::unexpected_byte;
+				outcome.byte = *f.token;
+			}
+		} else if (step.value != 0) {
+			if (stack.top == NUMBER_STACK_CAPACITY) {
+				outcome.kind = failure::stack_full;
+				outcome.number = step.value;
+			} else {
+				push(stack, step.value);
+			}
+		} else if (stack.top == 0) {
+			outcome.kind = failure::nothing_to_pop;
+		} else {
+			print_number(out, pop(stack));
+		}
+	}
+	flush_output(out);
+	r.error = describe(outcome);
+	return r;
+}
+
+TEST(PlainNumbers, SameAsSingleSteps)
+{
+	random_bits r{2026};
+	for (int file = 0; file < 400; ++file) {
+		std::string data = generate(r, 64 + next(r) % 4000);
+		run expected = stepped(data);
+		for (std::size_t block_size : {64, 100, 1000, 4096}) {
+			run got = replayed(data, block_size);
+			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", blocks of " << block_size;
+			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;
+		}
+	}
+}
+
+#ifdef NUMBER_STACK_HAVE_SSE2
+// The vector classes and the portable ones agree on every byte value.
+TEST(ByteClasses, VectorAndPortableAgree)
+{
+	unsigned char window[WINDOW_SIZE + 16] = {};
+	for (unsigned first = 0; first < 256; first += WINDOW_SIZE) {
+		for (unsigned i = 0; i < WINDOW_SIZE; ++i)
+			window[i] = static_cast<unsigned char>(first + i);
+		for (unsigned shift = 0; shift < 4; ++shift) {
+			byte_classes vector = classify_window_sse2(window + shift);
+			byte_classes portable = classify_window_portable(window + shift);
+			EXPECT_EQ(vector.digits, portable.digits);
+			EXPECT_EQ(vector.signs, portable.signs);
+			EXPECT_EQ(vector.minus_signs, portable.minus_signs);
+			EXPECT_EQ(vector.blanks, portable.blanks);
+			EXPECT_EQ(vector.carriage_returns, portable.carriage_returns);
+		}
+	}
+}
+#endif
+
+} // namespace
