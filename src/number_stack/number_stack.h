@@ -12,7 +12,7 @@
 inline constexpr int NUMBER_STACK_CAPACITY = 10;
 
 struct number_stack {
-	std::int32_t slots[NUMBER_STACK_CAPACITY];
+	std::int32_t slots[NUMBER_STACK_CAPACITY] = {};
 	int top = 0; // count of numbers held; slots below it in push order
 };
 
@@ -26,6 +26,30 @@ inline void push(number_stack &stack, std::int32_t value)
 inline std::int32_t pop(number_stack &stack)
 {
 	return stack.slots[--stack.top];
+}
+
+// Whether push_or_pop may take `value`: no pop from an empty stack, no
+// push on a full one.  One compare for either.
+inline bool stack_takes(const number_stack &stack, std::int32_t value)
+{
+	return stack.top != NUMBER_STACK_CAPACITY * (value != 0);
+}
+
+// A pop for a zero, a push for any other value, in arithmetic alone: runs
+// mix zeros and nonzeros in no order that a branch predictor could learn,
+// and compilers turn a conditional choice back into a branch.  The caller
+// has checked stack_takes.  Returns the number popped; after a push, a
+// value of no meaning.
+inline std::int32_t push_or_pop(number_stack &stack, std::int32_t value)
+{
+	int zero = value == 0;
+	int slot = stack.top - zero;
+	std::int32_t top = stack.slots[slot];
+	// A push writes its value there; a pop, whose value is 0, writes
+	// back what was there.
+	stack.slots[slot] = value | (top & -zero);
+	stack.top += 1 - 2 * zero;
+	return top;
 }
 
 // Why a run stopped before the end of the data.

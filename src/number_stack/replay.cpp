@@ -26,14 +26,13 @@ run_outcome data_failure(const data_file &f)
 	return outcome;
 }
 
-// The failure of the i-th number of the batch.
-run_outcome stack_failure(data_file &f, const plain_numbers &batch, unsigned i,
-                          failure kind)
+// The stack's refusal of the i-th number of the batch.
+run_outcome stack_failure(data_file &f, const plain_numbers &batch, unsigned i)
 {
 	if (batch.base)
 		f.token = batch.base + batch.starts[i];
 	run_outcome outcome;
-	outcome.kind = kind;
+	outcome.kind = batch.values[i] == 0 ? failure::nothing_to_pop : failure::stack_full;
 	outcome.where = token_position(f);
 	outcome.number = batch.values[i];
 	return outcome;
@@ -69,27 +68,27 @@ run_outcome run(data_file &f, output &out)
 			batch.values[0] = r.value;
 			batch.count = 1;
 		}
+		// First the stack, then the printing, each a loop of its own
+		// with no branch that depends on the data.
+		std::int32_t popped[MAX_PLAIN_NUMBERS];
+		unsigned pops = 0;
 		for (unsigned i = 0; i < batch.count; ++i) {
 			std::int32_t value = batch.values[i];
-			if (value != 0) {
-				if (stack.top == NUMBER_STACK_CAPACITY) {
-					outcome = stack_failure(f, batch, i, failure::stack_full);
-					break;
-				}
-				push(stack, value);
-			} else {
-				if (stack.top == 0) {
-					outcome = stack_failure(f, batch, i, failure::nothing_to_pop);
-					break;
-				}
-				if (o > last_line) {
-					out.used = static_cast<std::size_t>(o - line_start);
-					if (!flush_output(out))
-						break;
-					o = line_start;
-				}
-				o += format_line(o, pop(stack));
+			if (!stack_takes(stack, value)) {
+				outcome = stack_failure(f, batch, i);
+				break;
 			}
+			popped[pops] = push_or_pop(stack, value);
+			pops += value == 0;
+		}
+		for (unsigned i = 0; i < pops; ++i) {
+			if (o > last_line) {
+				out.used = static_cast<std::size_t>(o - line_start);
+				if (!flush_output(out))
+					break;
+				o = line_start;
+			}
+			o += format_line(o, popped[i]);
 		}
 		if (outcome.kind != failure::none || out.error_code != 0)
 			break;
