@@ -8,7 +8,7 @@
 
 #include "digits.h"
 
-#if defined(__SSE2__) || defined(_M_X64)
+#if (defined(__SSE2__) || defined(_M_X64)) && !defined(NUMBER_STACK_PORTABLE)
 #include <emmintrin.h>
 #define NUMBER_STACK_HAVE_SSE2 1
 #endif
@@ -23,19 +23,25 @@ struct byte_classes {
 	std::uint64_t carriage_returns; // CR
 };
 
-// Portable: eight bytes at a time, each class's high bits gathered by a
-// multiply into one byte of the mask.
+// The high bit of each byte of the chunk that equals c.
+inline std::uint64_t bytes_equal(std::uint64_t chunk, unsigned char c)
+{
+	const std::uint64_t high = 0x8080808080808080u;
+	std::uint64_t x = chunk ^ (c * 0x0101010101010101u);
+	return ~(((x & ~high) + ~high) | x) & high;
+}
+
+// The high bits of a chunk's eight bytes, gathered by a multiply into the
+// top byte and brought down: bit i for byte i.
+inline std::uint64_t gather_high_bits(std::uint64_t high_bits)
+{
+	return (high_bits >> 7) * 0x0102040810204080u >> 56;
+}
+
+// Portable: eight bytes at a time.
 inline byte_classes classify_window_portable(const unsigned char *p)
 {
 	const std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-	// The high bit of each byte that equals c.
-	auto equal = [&](std::uint64_t chunk, unsigned char c) {
-		std::uint64_t x = chunk ^ (c * ones);
-		return ~(((x & ~high) + ~high) | x) & high;
-	};
-	auto gather = [](std::uint64_t high_bits) {
-		return (high_bits >> 7) * 0x0102040810204080u >> 56;
-	};
 	byte_classes classes = {0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 8) {
 		std::uint64_t chunk = load_chunk(p + i);
@@ -45,39 +51,45 @@ inline byte_classes classify_window_portable(const unsigned char *p)
 		std::uint64_t low7 = chunk & ~high;
 		std::uint64_t tab_to_cr = ((low7 | high) - 0x09 * ones) &
 		                          ((0x80 + 0x0d) * ones - low7) & ~chunk & high;
-		classes.digits |= gather(~not_digit & high) << i;
-		std::uint64_t minus = equal(chunk, '-');
-		classes.signs |= gather(equal(chunk, '+') | minus) << i;
-		classes.minus_signs |= gather(minus) << i;
-		classes.blanks |= gather(tab_to_cr | equal(chunk, ' ')) << i;
-		classes.carriage_returns |= gather(equal(chunk, '\r')) << i;
+		std::uint64_t minus = bytes_equal(chunk, '-');
+		classes.digits |= gather_high_bits(~not_digit & high) << i;
+		classes.signs |= gather_high_bits(bytes_equal(chunk, '+') | minus) << i;
+		classes.minus_signs |= gather_high_bits(minus) << i;
+		classes.blanks |= gather_high_bits(tab_to_cr | bytes_equal(chunk, ' ')) << i;
+		classes.carriage_returns |= gather_high_bits(bytes_equal(chunk, '\r')) << i;
 	}
 	return classes;
 }
 
 #ifdef NUMBER_STACK_HAVE_SSE2
+// 0xFF in each byte of x that is at most `limit`, unsigned.
+inline __m128i bytes_at_most(__m128i x, char limit)
+{
+	return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(limit)), x);
+}
+
+// The mask of 16 compare results, placed at bit i.
+inline std::uint64_t compare_mask(__m128i compared, unsigned i)
+{
+	return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(compared))) << i;
+}
+
+// SSE2: sixteen bytes at a time.
 inline byte_classes classify_window_sse2(const unsigned char *p)
 {
-	// x <= limit, unsigned, byte by byte.
-	auto at_most = [](__m128i x, char limit) {
-		return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(limit)), x);
-	};
-	auto mask = [](__m128i x, unsigned i) {
-		return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(x))) << i;
-	};
 	byte_classes classes = {0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 16) {
 		__m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
-		__m128i digit = at_most(_mm_sub_epi8(x, _mm_set1_epi8('0')), 9);
+		__m128i digit = bytes_at_most(_mm_sub_epi8(x, _mm_set1_epi8('0')), 9);
 		__m128i minus = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
 		__m128i sign = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('+')), minus);
-		__m128i blank = _mm_or_si128(at_most(_mm_sub_epi8(x, _mm_set1_epi8('\t')), 4),
+		__m128i blank = _mm_or_si128(bytes_at_most(_mm_sub_epi8(x, _mm_set1_epi8('\t')), 4),
 		                             _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
-		classes.digits |= mask(digit, i);
-		classes.signs |= mask(sign, i);
-		classes.minus_signs |= mask(minus, i);
-		classes.blanks |= mask(blank, i);
-		classes.carriage_returns |= mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), i);
+		classes.digits |= compare_mask(digit, i);
+		classes.signs |= compare_mask(sign, i);
+		classes.minus_signs |= compare_mask(minus, i);
+		classes.blanks |= compare_mask(blank, i);
+		classes.carriage_returns |= compare_mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), i);
 	}
 	return classes;
 }
