@@ -9,11 +9,33 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+struct shell_result {
+	int status;      // the exit status, or -1 when a signal ended it
+	long peak_kib;   // the peak resident memory of the command's processes
+};
+
+// Runs a command with /bin/sh, and measures it alone: wait4 reports the
+// shell's usage together with that of the processes it waited for.
+shell_result shell(const std::string &command)
+{
+	pid_t pid = fork();
+	if (pid == 0) {
+		execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+		_exit(127);
+	}
+	int status = 0;
+	struct rusage usage = {};
+	if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
+		return {-1, 0};
+	return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+}
 
 std::string environment(const char *name, const char *otherwise)
 {
@@ -48,8 +70,8 @@ struct run_case {
 	int status;
 };
 
-// A folder of its own for each run, removed afterwards.
-class EndToEnd : public testing::Test {
+// A folder of its own for each test, removed afterwards.
+class InFolder : public testing::Test {
 protected:
 	void SetUp() override
 	{
@@ -59,10 +81,28 @@ protected:
 	}
 	void TearDown() override
 	{
-		std::string command = "rm -rf '" + folder + "'";
-		EXPECT_EQ(std::system(command.c_str()), 0);
+		EXPECT_EQ(shell("rm -rf '" + folder + "'").status, 0);
 	}
 
+	void write(const std::string &name, const std::string &bytes)
+	{
+		std::ofstream(folder + "/" + name, std::ios::binary) << bytes;
+	}
+
+	std::string read(const std::string &name) { return slurp(folder + "/" + name); }
+
+	// Runs the program in the folder: `before` stands in front of it (a
+	// tracer, say), `after` behind it (redirections).
+	shell_result run_program(const std::string &before, const std::string &after)
+	{
+		return shell("cd '" + folder + "' && " + before + " '" NUMBER_STACK_BINARY "' " + after);
+	}
+
+	std::string folder;
+};
+
+class EndToEnd : public InFolder {
+protected:
 	result run(const run_case &c)
 	{
 		std::string data_file = folder + "/016.dat";
@@ -76,14 +116,12 @@ protected:
 		                      environment("NUMBER_STACK_BINARY", NUMBER_STACK_BINARY) +
 		                      "' " + c.arguments + " >" + (*c.stdout_to ? c.stdout_to : out) +
 		                      " 2>" + err;
-		int status = std::system(command.c_str());
-		result r{slurp(out), slurp(err), WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-		std::string cleanup = "rm -rf '" + data_file + "' '" + out + "' '" + err + "'";
-		EXPECT_EQ(std::system(cleanup.c_str()), 0);
+		result r{"", "", shell(command).status};
+		r.out = slurp(out);
+		r.err = slurp(err);
+		EXPECT_EQ(shell("rm -rf '" + data_file + "' '" + out + "' '" + err + "'").status, 0);
 		return r;
 	}
-
-	std::string folder;
 };
 
 const std::string ELEVEN = "1 2 3 4 5 6 7 8 9 10\r\n11\r\n";
@@ -114,6 +152,105 @@ TEST_F(EndToEnd, Runs)
 		EXPECT_EQ(r.err, c.err) << c.name;
 		EXPECT_EQ(r.status, c.status) << c.name;
 	}
+}
+
+// Faults injected for real, on the Linux program.
+class Faults : public InFolder {};
+
+std::string repeat(const std::string &text, std::size_t times)
+{
+	std::string all;
+	for (std::size_t i = 0; i < times; ++i)
+		all += text;
+	return all;
+}
+
+TEST_F(Faults, ReadFailsInTheMiddle)
+{
+	if (shell("strace -o /dev/null true 2>/dev/null").status != 0)
+		GTEST_SKIP() << "strace cannot trace here";
+	// Large enough for several reads of the file.
+	const std::size_t pairs = 300000;
+	write("016.dat", repeat("1 0 ", pairs));
+	// LeakSanitizer, where it is built in, cannot run under a tracer.
+	const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace";
+	// Which read(2) call is the second one of the data file?
+	ASSERT_EQ(run_program(strace + " -o trace -e trace=openat,read", ">/dev/null").status, 0);
+	std::istringstream trace(read("trace"));
+	std::string line, fd;
+	int reads = 0, failing = 0;
+	while (std::getline(trace, line) && failing == 0) {
+		if (line.find("\"016.dat\"") != std::string::npos)
+			fd = line.substr(line.rfind('=') + 2);
+		else if (line.rfind("read(", 0) == 0 && ++reads && !fd.empty() &&
+		         line.rfind("read(" + fd + ",", 0) == 0)
+			failing = reads + 1;
+	}
+	ASSERT_GT(failing, 0) << read("trace");
+
+	shell_result r = run_program(strace + " -o /dev/null -e trace=read -e inject=read:error=EIO:when=" +
+	                                 std::to_string(failing),
+	                             ">out 2>err");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(read("err"), "number_stack: cannot read 016.dat: Input/output error\n");
+	// What was popped before the failure is out, in whole lines.
+	std::string out = read("out");
+	EXPECT_GT(out.size(), 0u);
+	EXPECT_LT(out.size(), 3 * pairs);
+	EXPECT_EQ(out, repeat("1\r\n", out.size() / 3));
+}
+
+TEST_F(Faults, StandardOutputClosed)
+{
+	write("016.dat", "1 0");
+	shell_result r = run_program("", ">&- 2>err");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(read("err"), "number_stack: write error: Bad file descriptor\n");
+}
+
+TEST_F(Faults, UnreadableFile)
+{
+	if (geteuid() == 0)
+		GTEST_SKIP() << "root reads any file";
+	write("016.dat", "1 0");
+	chmod((folder + "/016.dat").c_str(), 0);
+	shell_result r = run_program("", ">out 2>err");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(read("err"), "number_stack: cannot open 016.dat: Permission denied\n");
+	EXPECT_EQ(read("out"), "");
+}
+
+// A pipe delivers the data in pieces, wherever the writer paused.
+TEST_F(Faults, PipeAsDataFile)
+{
+	ASSERT_EQ(mkfifo((folder + "/016.dat").c_str(), 0600), 0);
+	shell_result r = run_program("{ (printf '1 2 0 1'; sleep 0.2; printf '2 0 -'; sleep 0.2; printf '3 0 0\\r\\n') >016.dat & } &&",
+	                             ">out 2>err; wait");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(read("out"), "2\r\n12\r\n-3\r\n1\r\n");
+	EXPECT_EQ(read("err"), "");
+}
+
+// 200 MiB of one number's digits: read in constant memory, reduced as
+// every number is.  10^k is 0 modulo 2^32 for k >= 32, so the number is 7.
+TEST_F(Faults, HugeNumber)
+{
+	write("016.dat", "9 0 9 0");
+	shell_result small = run_program("", ">out");
+	ASSERT_EQ(small.status, 0);
+	{
+		std::ofstream data(folder + "/016.dat", std::ios::binary);
+		data << "9 1";
+		std::string zeros(1 << 20, '0');
+		for (int i = 0; i < 200; ++i)
+			data << zeros;
+		data << "7 0 0\n";
+	}
+	shell_result huge = run_program("", ">out 2>err");
+	EXPECT_EQ(huge.status, 0);
+	EXPECT_EQ(read("out"), "7\r\n9\r\n");
+	EXPECT_EQ(read("err"), "");
+	EXPECT_LT(huge.peak_kib - small.peak_kib, 1024) << "peak resident memory, KiB";
 }
 
 } // namespace

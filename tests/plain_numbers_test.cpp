@@ -116,7 +116,7 @@ TEST(PlainNumbers, SameAsSingleSteps)
 	for (int file = 0; file < 400; ++file) {
 		std::string data = generate(r, 64 + next(r) % 4000);
 		run expected = stepped(data);
-		for (std::size_t block_size : {64, 100, 1000, 4096}) {
+		for (std::size_t block_size : {64u, 100u, 1000u, 4096u}) {
 			run got = replayed(data, block_size);
 			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", blocks of " << block_size;
 			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;

@@ -1,0 +1,84 @@
+// Differential fuzz target: the whole run over arbitrary bytes, read in
+// small blocks of a size that the input chooses, against the reference
+// reading of the rules.  Any difference in the printed bytes, the error,
+// its line:column or number, aborts.
+//
+// The input's first byte chooses the block size; the rest is the file.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "number_stack/number_stack.h"
+#include "reference.h"
+
+namespace {
+
+std::size_t block_size_for(unsigned char choice)
+{
+	// Mostly tiny blocks, where every boundary falls somewhere new; now
+	// and then blocks big enough for whole windows of plain numbers.
+	if (choice < 192)
+		return 1 + choice % 24;
+	return 64 + static_cast<std::size_t>(choice - 192) * 61;
+}
+
+const char *kind_name(failure kind)
+{
+	switch (kind) {
+	case failure::none:
+		return "";
+	case failure::unexpected_byte:
+		return "unexpected";
+	case failure::nothing_to_pop:
+		return "empty";
+	case failure::stack_full:
+		return "full";
+	default:
+		return "system";
+	}
+}
+
+[[noreturn]] void differ(const char *what, const std::string &ours, const std::string &reference)
+{
+	std::fprintf(stderr, "number_stack and the reference differ in %s:\n  ours:      %s\n  reference: %s\n",
+	             what, ours.c_str(), reference.c_str());
+	std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
+{
+	if (size == 0)
+		return 0;
+	const unsigned char *bytes = input + 1;
+	std::size_t length = size - 1;
+
+	data_file file = open_data_bytes(bytes, length, block_size_for(input[0]));
+	std::string printed;
+	// One output record for all runs: a fresh buffer each time would cost
+	// more than most runs.
+	static output out;
+	out.capture = &printed;
+	out.used = 0;
+	out.error_code = 0;
+	run_outcome ours = replay(file, out);
+	reference_run expected = run_reference(bytes, length);
+
+	if (printed != expected.printed)
+		differ("the printed bytes", printed, expected.printed);
+	if (kind_name(ours.kind) != expected.error)
+		differ("how the run ended", kind_name(ours.kind), expected.error);
+	if (ours.kind == failure::none)
+		return 0;
+	std::string where = std::to_string(ours.where.line) + ":" + std::to_string(ours.where.column);
+	std::string expected_where = std::to_string(expected.line) + ":" + std::to_string(expected.column);
+	if (where != expected_where)
+		differ("where the run stopped", where, expected_where);
+	if (ours.byte != expected.byte || ours.number != expected.number)
+		differ("the byte or number reported",
+		       std::to_string(ours.byte) + " " + std::to_string(ours.number),
+		       std::to_string(expected.byte) + " " + std::to_string(expected.number));
+	return 0;
+}
