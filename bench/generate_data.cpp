@@ -6,32 +6,17 @@
 //        the stack wanders between empty and full without a failure;
 //        blanks between numbers, CR LF every few numbers, now and then a
 //        "+" or a leading zero.
-// short: one- and two-digit numbers and zeros, half of them pops.
+// short: one- and two-digit numbers and zeros, half of them pops, one
+//        blank between them and CR LF after every sixteen.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "random_bits.h"
+
 namespace {
-
-struct random_bits {
-	std::uint64_t state;
-};
-
-// splitmix64: fixed seed, same bytes on every machine.
-std::uint64_t next(random_bits &r)
-{
-	std::uint64_t z = (r.state += 0x9e3779b97f4a7c15u);
-	z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-	z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-	return z ^ (z >> 31);
-}
-
-std::uint64_t below(random_bits &r, std::uint64_t n)
-{
-	return next(r) % n;
-}
 
 // A nonzero value of exactly `digits` digits that fits 32 signed bits.
 std::int64_t value_of_length(random_bits &r, unsigned digits)
@@ -44,47 +29,45 @@ std::int64_t value_of_length(random_bits &r, unsigned digits)
 	return below(r, 2) ? -v : v;
 }
 
-void mixed(random_bits &r, std::string &out, int &depth, int &on_line)
+void append_mixed_number(random_bits &r, std::string &out)
 {
-	bool pop = depth == 10 || (depth > 0 && below(r, 2));
-	if (pop) {
-		out += '0';
-		--depth;
-	} else {
-		std::int64_t v = value_of_length(r, 1 + static_cast<unsigned>(below(r, 10)));
-		unsigned odd = static_cast<unsigned>(below(r, 32));
-		if (odd == 0 && v > 0)
-			out += '+';
-		if (odd == 1) {
-			out += v < 0 ? "-0" : "0";
-			v = v < 0 ? -v : v;
-		}
-		out += std::to_string(v);
-		++depth;
+	std::int64_t v = value_of_length(r, 1 + static_cast<unsigned>(below(r, 10)));
+	unsigned odd = static_cast<unsigned>(below(r, 32));
+	if (odd == 0 && v > 0)
+		out += '+';
+	if (odd == 1) {
+		out += v < 0 ? "-0" : "0";
+		v = v < 0 ? -v : v;
 	}
-	if (++on_line >= 3 + static_cast<int>(below(r, 6))) {
-		out += "\r\n";
-		on_line = 0;
-	} else {
-		out += below(r, 8) ? " " : "  ";
-	}
+	out += std::to_string(v);
 }
 
-void short_numbers(random_bits &r, std::string &out, int &depth, int &on_line)
+struct generator {
+	bool mixed;
+	random_bits r;
+	int depth;   // numbers on the stack
+	int on_line; // numbers on the current line
+};
+
+// One number and the white space after it.
+void append_item(generator &g, std::string &out)
 {
-	bool pop = depth == 10 || (depth > 0 && below(r, 2));
-	if (pop) {
+	if (g.depth == 10 || (g.depth > 0 && below(g.r, 2))) {
 		out += '0';
-		--depth;
+		--g.depth;
 	} else {
-		out += std::to_string(1 + below(r, 99));
-		++depth;
+		if (g.mixed)
+			append_mixed_number(g.r, out);
+		else
+			out += std::to_string(1 + below(g.r, 99));
+		++g.depth;
 	}
-	if (++on_line == 16) {
+	int line_length = g.mixed ? 3 + static_cast<int>(below(g.r, 6)) : 16;
+	if (++g.on_line >= line_length) {
 		out += "\r\n";
-		on_line = 0;
+		g.on_line = 0;
 	} else {
-		out += ' ';
+		out += g.mixed && below(g.r, 8) == 0 ? "  " : " ";
 	}
 }
 
@@ -96,20 +79,15 @@ int main(int argc, char **argv)
 		std::fprintf(stderr, "usage: generate_data mixed|short BYTES\n");
 		return 2;
 	}
-	bool is_mixed = std::strcmp(argv[1], "mixed") == 0;
+	bool mixed = std::strcmp(argv[1], "mixed") == 0;
 	std::uint64_t size = std::strtoull(argv[2], nullptr, 10);
-	random_bits r{is_mixed ? 16u : 61u};
+	generator g = {mixed, {mixed ? 16u : 61u}, 0, 0};
 	std::string chunk;
 	std::uint64_t written = 0;
-	int depth = 0, on_line = 0;
 	while (written < size) {
 		chunk.clear();
-		while (chunk.size() < (1u << 20) && written + chunk.size() < size) {
-			if (is_mixed)
-				mixed(r, chunk, depth, on_line);
-			else
-				short_numbers(r, chunk, depth, on_line);
-		}
+		while (chunk.size() < (1u << 20) && written + chunk.size() < size)
+			append_item(g, chunk);
 		if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size()) {
 			std::perror("generate_data");
 			return 1;

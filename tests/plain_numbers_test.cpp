@@ -8,20 +8,9 @@
 
 #include "data_file/byte_classes.h"
 #include "number_stack/number_stack.h"
+#include "random_bits.h"
 
 namespace {
-
-struct random_bits {
-	std::uint64_t state;
-};
-
-std::uint64_t next(random_bits &r)
-{
-	std::uint64_t z = (r.state += 0x9e3779b97f4a7c15u);
-	z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-	z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-	return z ^ (z >> 31);
-}
 
 // Numbers that keep the stack between empty and full, separated by white
 // space of every kind, with CRs inside numbers now and then, lone signs,
