@@ -54,7 +54,9 @@ inline void read_plain_numbers(const data_file &f, const unsigned char *&p,
 		unsigned start = static_cast<unsigned>(std::countr_zero(starts));
 		starts &= starts - 1;
 		unsigned first_digit = start + (static_cast<unsigned>(signs >> start) & 1);
-		unsigned n = static_cast<unsigned>(std::countr_zero(~digits >> first_digit));
+		// A blank ends every run before bit 63: the top bit only tells the
+		// compiler that the count is never 64.
+		unsigned n = static_cast<unsigned>(std::countr_zero(~digits >> first_digit | 1ull << 63));
 		if (n > 16) {
 			p = base + start;
 			break;
