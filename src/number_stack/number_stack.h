@@ -16,8 +16,8 @@ struct number_stack {
 	int top = 0; // count of numbers held; slots below it in push order
 };
 
-// Callers check the bounds: the run stops before it would overflow or
-// underflow the stack.
+// The stack's two operations.  Callers check the bounds: the run stops
+// before it would overflow or underflow the stack.
 inline void push(number_stack &stack, std::int32_t value)
 {
 	stack.slots[stack.top++] = value;

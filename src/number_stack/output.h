@@ -74,6 +74,8 @@ inline std::size_t format_line(char *to, std::int32_t value)
 bool flush_output(output &out);
 
 // Appends the line for `value`.  Returns false once a write has failed.
+// For callers that print now and then; the run's loop keeps its own
+// cursor into the buffer.
 inline bool print_number(output &out, std::int32_t value)
 {
 	if (OUTPUT_BUFFER_SIZE - out.used < MAX_LINE_LENGTH && !flush_output(out))
