@@ -86,87 +86,20 @@ inline bool at_end_of_data(const data_file &f)
 // last converting read step took, or the unexpected byte.
 text_position token_position(const data_file &f);
 
-// Slow paths of read_number, out of line.  Each may replace the block.
+// Refills the block once it is used up: keeps the positions that its bytes
+// stand for, reads the next bytes, applies the 0x1A rule and, first, skips
+// a byte order mark.  Returns false when no byte is left (source_done) or
+// the read failed (error).
 bool refill(data_file &f);
-const unsigned char *skip_white_space_refill(data_file &f);
-read_result read_number_slowly(data_file &f, const unsigned char *digits,
-                               bool sign_taken);
-
-// Skips white space from p.  Returns the first byte that is not white
-// space, or nullptr when the data ran out (end_of_data is then set) or the
-// read failed (error is then set).
-inline const unsigned char *skip_white_space(data_file &f,
-                                             const unsigned char *p)
-{
-	// CRs are skipped with the white space, the sentinel too: passing it
-	// means that the block is used up.
-	unsigned n;
-	do {
-		n = blank_run(load_chunk(p));
-		p += n;
-	} while (n == 8);
-	return p > f.end ? skip_white_space_refill(f) : p;
-}
-
-inline bool is_digit(unsigned char c)
-{
-	return static_cast<unsigned char>(c - '0') < 10;
-}
 
 // One read step: white space, at most one sign, digits, then all the white
 // space after them.  A sign that no digit follows is taken and dropped.
 // Stops without taking a byte that can begin no number, and reports it as
 // error unexpected_byte, since repeating the step would make no progress.
 //
-// `p` is the caller's copy of f.pos: the step reads and moves it, and
-// writes f.pos only on its slow paths, so that a loop of steps can keep
-// its cursor in a register.
-inline read_result read_number(data_file &f, const unsigned char *&p)
-{
-	// The step before took the white space after its number, so there is
-	// seldom any to skip here.
-	if (blank_run(*p) != 0) {
-		p = skip_white_space(f, p);
-		if (!p) {
-			p = f.end;
-			return {false, 0};
-		}
-	}
-	f.token = p;
-	bool negative = *p == '-';
-	bool sign_taken = negative | (*p == '+');
-	const unsigned char *digits = p + sign_taken;
-
-	// Up to sixteen digits here; then a byte that ends the number for
-	// certain.  Anything else, including a CR that may join more digits
-	// on, is left to the careful path.
-	std::uint64_t first = chunk_values(load_chunk(digits));
-	unsigned n = digit_run(first);
-	std::uint32_t magnitude = 0;
-	if (n == 8) {
-		std::uint64_t second = chunk_values(load_chunk(digits + 8));
-		unsigned more = digit_run(second);
-		if (more != 0 && more != 8)
-			magnitude = digits_value(first, 8) * POWERS_OF_TEN[more] + digits_value(second, more);
-		n += more;
-	}
-	const unsigned char *after = digits + n;
-	bool may_join = (*after == '\r') &
-	                ((after == f.end) | is_digit(after[1]) | (after[1] == '\r'));
-	if ((n == 0) | (n == 16) | may_join) {
-		read_result r = read_number_slowly(f, digits, sign_taken);
-		p = f.pos;
-		return r;
-	}
-	if (n <= 8)
-		magnitude = digits_value(first, n);
-	std::int32_t value =
-	    static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
-	p = skip_white_space(f, after);
-	if (!p)
-		p = f.end;
-	return {true, value};
-}
+// `p` is the caller's copy of f.pos, read and moved by the step, so that a
+// loop of steps can keep its cursor in a register.
+read_result read_number(data_file &f, const unsigned char *&p);
 
 inline read_result read_number(data_file &f)
 {
