@@ -1,6 +1,4 @@
-// Opening the data file, refilling its block, and the read step's rare
-// paths: numbers that meet a CR or the end of a block, lone signs, and
-// bytes that can begin no number.
+// Opening the data file and refilling its block.
 #include "data_file.h"
 
 #include <algorithm>
@@ -38,7 +36,8 @@ std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 {
 	if (f.fd < 0) {
 		std::size_t n = std::min(max, f.memory_left);
-		std::memcpy(to, f.memory, n);
+		if (n != 0)
+			std::memcpy(to, f.memory, n);
 		f.memory += n;
 		f.memory_left -= n;
 		return static_cast<std::ptrdiff_t>(n);
@@ -58,9 +57,7 @@ std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 std::size_t fill_block(data_file &f)
 {
 	std::size_t want = f.started ? 1 : sizeof BYTE_ORDER_MARK;
-	std::size_t room = f.block.size() - BLOCK_PADDING;
-	if (f.started)
-		room = f.block_size;
+	std::size_t room = f.started ? f.block_size : f.block.size() - BLOCK_PADDING;
 	std::size_t have = 0;
 	while (have < want) {
 		std::ptrdiff_t n = read_source(f, f.block.data() + have, room - have);
