@@ -103,23 +103,23 @@ protected:
 
 class EndToEnd : public InFolder {
 protected:
+	// Runs the program under test: the one named by the environment, if
+	// any, with its runner.
 	result run(const run_case &c)
 	{
-		std::string data_file = folder + "/016.dat";
 		if (c.kind == data::file)
-			std::ofstream(data_file, std::ios::binary) << c.bytes;
+			write("016.dat", c.bytes);
 		else if (c.kind == data::directory)
-			mkdir(data_file.c_str(), 0755);
-		std::string out = folder + "/out", err = folder + "/err";
+			mkdir((folder + "/016.dat").c_str(), 0755);
 		std::string command = "cd '" + folder + "' && " +
 		                      environment("NUMBER_STACK_RUNNER", "") + " '" +
 		                      environment("NUMBER_STACK_BINARY", NUMBER_STACK_BINARY) +
-		                      "' " + c.arguments + " >" + (*c.stdout_to ? c.stdout_to : out) +
-		                      " 2>" + err;
+		                      "' " + c.arguments + " >" + (*c.stdout_to ? c.stdout_to : "out") +
+		                      " 2>err";
 		result r{"", "", shell(command).status};
-		r.out = slurp(out);
-		r.err = slurp(err);
-		EXPECT_EQ(shell("rm -rf '" + data_file + "' '" + out + "' '" + err + "'").status, 0);
+		r.out = read("out");
+		r.err = read("err");
+		EXPECT_EQ(shell("cd '" + folder + "' && rm -rf 016.dat out err").status, 0);
 		return r;
 	}
 };
