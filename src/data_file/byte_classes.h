@@ -23,14 +23,6 @@ struct byte_classes {
 	std::uint64_t carriage_returns; // CR
 };
 
-// The high bit of each byte of the chunk that equals c.
-inline std::uint64_t bytes_equal(std::uint64_t chunk, unsigned char c)
-{
-	const std::uint64_t high = 0x8080808080808080u;
-	std::uint64_t x = chunk ^ (c * 0x0101010101010101u);
-	return ~(((x & ~high) + ~high) | x) & high;
-}
-
 // The high bits of a chunk's eight bytes, gathered by a multiply into the
 // top byte and brought down: bit i for byte i.
 inline std::uint64_t gather_high_bits(std::uint64_t high_bits)
@@ -41,21 +33,14 @@ inline std::uint64_t gather_high_bits(std::uint64_t high_bits)
 // Portable: eight bytes at a time.
 inline byte_classes classify_window_portable(const unsigned char *p)
 {
-	const std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
 	byte_classes classes = {0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 8) {
 		std::uint64_t chunk = load_chunk(p + i);
-		std::uint64_t values = chunk_values(chunk);
-		std::uint64_t not_digit =
-		    (((values & ~high) + 0x7676767676767676u) | values) & high;
-		std::uint64_t low7 = chunk & ~high;
-		std::uint64_t tab_to_cr = ((low7 | high) - 0x09 * ones) &
-		                          ((0x80 + 0x0d) * ones - low7) & ~chunk & high;
 		std::uint64_t minus = bytes_equal(chunk, '-');
-		classes.digits |= gather_high_bits(~not_digit & high) << i;
+		classes.digits |= gather_high_bits(digit_bits(chunk_values(chunk))) << i;
 		classes.signs |= gather_high_bits(bytes_equal(chunk, '+') | minus) << i;
 		classes.minus_signs |= gather_high_bits(minus) << i;
-		classes.blanks |= gather_high_bits(tab_to_cr | bytes_equal(chunk, ' ')) << i;
+		classes.blanks |= gather_high_bits(blank_bits(chunk)) << i;
 		classes.carriage_returns |= gather_high_bits(bytes_equal(chunk, '\r')) << i;
 	}
 	return classes;

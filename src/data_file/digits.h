@@ -27,31 +27,45 @@ inline std::uint64_t chunk_values(std::uint64_t chunk)
 	return chunk ^ 0x3030303030303030u;
 }
 
+inline constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+inline constexpr std::uint64_t LOW_BITS = 0x0101010101010101u;
+
+// The high bit of each byte whose value (see chunk_values) is a digit's.
+inline std::uint64_t digit_bits(std::uint64_t values)
+{
+	// A value is a digit's iff it is at most 9: adding 0x76 to its low seven
+	// bits sets bit 7 for 10 to 127, and bytes of 128 and up have bit 7
+	// already.  Masking first keeps carries inside each byte.
+	return ~(((values & ~HIGH_BITS) + 0x76 * LOW_BITS) | values) & HIGH_BITS;
+}
+
+// The high bit of each byte of the chunk that equals c.
+inline std::uint64_t bytes_equal(std::uint64_t chunk, unsigned char c)
+{
+	std::uint64_t x = chunk ^ (c * LOW_BITS);
+	return ~(((x & ~HIGH_BITS) + ~HIGH_BITS) | x) & HIGH_BITS;
+}
+
+// The high bit of each white space byte: tab, LF, VT, FF, CR and space.
+inline std::uint64_t blank_bits(std::uint64_t chunk)
+{
+	// 0x09 to 0x0D: at least 0x09 and at most 0x0D, among bytes below 0x80.
+	std::uint64_t low7 = chunk & ~HIGH_BITS;
+	std::uint64_t tab_to_cr =
+	    ((low7 | HIGH_BITS) - 0x09 * LOW_BITS) & ((0x80 + 0x0d) * LOW_BITS - low7) & ~chunk & HIGH_BITS;
+	return tab_to_cr | bytes_equal(chunk, ' ');
+}
+
 // How many of the chunk's bytes, from the first, are digits: 0 to 8.
 inline unsigned digit_run(std::uint64_t values)
 {
-	// A byte is a digit iff its value is at most 9: adding 0x76 to its low
-	// seven bits sets bit 7 for 10 to 127, and bytes of 128 and up have
-	// bit 7 already.  Masking first keeps carries inside each byte.
-	std::uint64_t not_digit =
-	    (((values & 0x7f7f7f7f7f7f7f7fu) + 0x7676767676767676u) | values) &
-	    0x8080808080808080u;
-	return static_cast<unsigned>(std::countr_zero(not_digit)) >> 3;
+	return static_cast<unsigned>(std::countr_zero(~digit_bits(values) & HIGH_BITS)) >> 3;
 }
 
-// How many of the chunk's bytes, from the first, are white space or CR:
-// 0 to 8.  White space is tab, LF, VT, FF, CR and space.
+// How many of the chunk's bytes, from the first, are white space: 0 to 8.
 inline unsigned blank_run(std::uint64_t chunk)
 {
-	const std::uint64_t ones = 0x0101010101010101u, high = 0x8080808080808080u;
-	std::uint64_t low7 = chunk & ~high;
-	// 0x09 to 0x0D: at least 0x09 and at most 0x0D, among bytes below 0x80.
-	std::uint64_t in_range = ((low7 | high) - 0x09 * ones) & ((0x80 + 0x0d) * ones - low7) &
-	                         ~chunk & high;
-	std::uint64_t spaces = chunk ^ (0x20 * ones);
-	std::uint64_t is_space = ~(((spaces & ~high) + ~high) | spaces) & high;
-	std::uint64_t not_blank = ~(in_range | is_space) & high;
-	return static_cast<unsigned>(std::countr_zero(not_blank)) >> 3;
+	return static_cast<unsigned>(std::countr_zero(~blank_bits(chunk) & HIGH_BITS)) >> 3;
 }
 
 // The value of the first n digits of a chunk, 1 <= n <= 8.
