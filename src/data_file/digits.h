@@ -81,6 +81,12 @@ inline std::uint32_t digits_value(std::uint64_t values, unsigned n)
 	return static_cast<std::uint32_t>(v);
 }
 
+// A number's value from its magnitude and sign, modulo 2^32.
+inline std::int32_t signed_value(std::uint32_t magnitude, bool negative)
+{
+	return static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+}
+
 inline constexpr std::uint32_t POWERS_OF_TEN[9] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
 };

@@ -68,9 +68,7 @@ inline void read_plain_numbers(const data_file &f, const unsigned char *&p,
 		else
 			magnitude = digits_value(first, 8) * POWERS_OF_TEN[n - 8] +
 			            digits_value(chunk_values(load_chunk(base + first_digit + 8)), n - 8);
-		bool negative = (c.minus_signs >> start) & 1;
-		batch.values[batch.count] =
-		    static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude);
+		batch.values[batch.count] = signed_value(magnitude, (c.minus_signs >> start) & 1);
 		batch.starts[batch.count] = static_cast<std::uint8_t>(start);
 		++batch.count;
 	}

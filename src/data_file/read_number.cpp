@@ -11,7 +11,7 @@ namespace {
 // White space, CR included: CRs are dropped anyway.
 bool is_white_space(unsigned char c)
 {
-	return c == ' ' || static_cast<unsigned char>(c - '\t') < 5;
+	return blank_bits(c) != 0;
 }
 
 // Skips white space from p.  Returns the first byte that is not white
@@ -67,7 +67,7 @@ read_result read_digits(data_file &f, const unsigned char *p, bool sign_taken)
 			if (f.error != data_error::none)
 				return {false, 0};
 			f.end_of_data = true;
-			return {any_digit, static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude)};
+			return {any_digit, signed_value(magnitude, negative)};
 		}
 		p = f.pos;
 	}
@@ -84,7 +84,7 @@ read_result read_digits(data_file &f, const unsigned char *p, bool sign_taken)
 	}
 	const unsigned char *next = skip_white_space(f, p);
 	f.pos = next ? next : f.end;
-	return {true, static_cast<std::int32_t>(negative ? 0u - magnitude : magnitude)};
+	return {true, signed_value(magnitude, negative)};
 }
 
 } // namespace
