@@ -47,7 +47,8 @@ run_outcome run(data_file &f, output &out)
 	// otherwise alias them.
 	const unsigned char *p = f.pos;
 	char *const line_start = out.buffer.data();
-	char *const last_line = line_start + OUTPUT_BUFFER_SIZE - MAX_LINE_LENGTH;
+	// Room is made once a batch, for as many lines as a batch can pop.
+	char *const last_batch = line_start + OUTPUT_BUFFER_SIZE - MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH;
 	char *o = line_start + out.used;
 	run_outcome outcome;
 	number_stack stack;
@@ -81,15 +82,14 @@ run_outcome run(data_file &f, output &out)
 			popped[pops] = push_or_pop(stack, value);
 			pops += value == 0;
 		}
-		for (unsigned i = 0; i < pops; ++i) {
-			if (o > last_line) {
-				out.used = static_cast<std::size_t>(o - line_start);
-				if (!flush_output(out))
-					break;
-				o = line_start;
-			}
-			o += format_line(o, popped[i]);
+		if (o > last_batch) {
+			out.used = static_cast<std::size_t>(o - line_start);
+			if (!flush_output(out))
+				break;
+			o = line_start;
 		}
+		for (unsigned i = 0; i < pops; ++i)
+			o += format_line(o, popped[i]);
 		if (outcome.kind != failure::none || out.error_code != 0)
 			break;
 	}
