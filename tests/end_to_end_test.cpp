@@ -172,24 +172,12 @@ TEST_F(Faults, ReadFailsInTheMiddle)
 	// Large enough for several reads of the file.
 	const std::size_t pairs = 300000;
 	write("016.dat", repeat("1 0 ", pairs));
-	// LeakSanitizer, where it is built in, cannot run under a tracer.
-	const std::string strace = "ASAN_OPTIONS=detect_leaks=0 strace";
-	// Which read(2) call is the second one of the data file?
-	ASSERT_EQ(run_program(strace + " -o trace -e trace=openat,read", ">/dev/null").status, 0);
-	std::istringstream trace(read("trace"));
-	std::string line, fd;
-	int reads = 0, failing = 0;
-	while (std::getline(trace, line) && failing == 0) {
-		if (line.find("\"016.dat\"") != std::string::npos)
-			fd = line.substr(line.rfind('=') + 2);
-		else if (line.rfind("read(", 0) == 0 && ++reads && !fd.empty() &&
-		         line.rfind("read(" + fd + ",", 0) == 0)
-			failing = reads + 1;
-	}
-	ASSERT_GT(failing, 0) << read("trace");
-
-	shell_result r = run_program(strace + " -o /dev/null -e trace=read -e inject=read:error=EIO:when=" +
-	                                 std::to_string(failing),
+	// The second read of the data file fails: -P counts only the calls on
+	// that file, so reads made before main (a sanitizer's, say) do not
+	// move the failure.  LeakSanitizer, where it is built in, cannot run
+	// under a tracer.
+	shell_result r = run_program("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" + folder +
+	                                 "/016.dat' -e trace=read -e inject=read:error=EIO:when=2",
 	                             ">out 2>err");
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(read("err"), "number_stack: cannot read 016.dat: Input/output error\n");
