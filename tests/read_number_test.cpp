@@ -51,6 +51,7 @@ const read_case READ_CASES[] = {
     {"empty file", "", "~$"},
     {"white space alone", " \t\n\v\f\r ", "~$"},
     {"CR alone", "\r", "~$"},
+    {"long white space", "1                    0\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t-1", "1 0 -1$"},
     // Signs: at most one, and one that no digit follows is dropped.
     {"lone minus then number", "- 5", "~ 5$"},
     {"lone minus at end", "5 -", "5 ~$"},

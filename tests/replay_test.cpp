@@ -17,6 +17,9 @@ struct run_case {
 };
 
 const std::string TEN = "1 -2 3 -4 5 -6 7 -8 9 -10\n";
+// Enough blanks after a run's end that the numbers before them are read as
+// one whole window, not one step at a time.
+const std::string WINDOW_OF_BLANKS(64, ' ');
 
 const run_case RUN_CASES[] = {
     {"the example", "10 20 0 30 0 0\n", "20\r\n30\r\n10\r\n", "", 0},
@@ -39,12 +42,23 @@ const run_case RUN_CASES[] = {
     {"stack full, negative", TEN + "0\r\n1 -4294967296 -7 -8", "-10\r\n1\r\n",
      "number_stack: 016.dat:3:18: cannot push -8: the stack is full (10 numbers)", 1},
     {"full stack still pops", TEN + "0 11 0", "-10\r\n11\r\n", "", 0},
+    {"nothing to pop, in a window", "5 0 0" + WINDOW_OF_BLANKS, "5\r\n",
+     "number_stack: 016.dat:1:5: nothing to pop: the stack is empty", 1},
+    {"nothing to pop, in a window, line 2", "5 0\r\n 0" + WINDOW_OF_BLANKS, "5\r\n",
+     "number_stack: 016.dat:2:2: nothing to pop: the stack is empty", 1},
+    {"stack full, in a window", TEN + "0 7 -11 0" + WINDOW_OF_BLANKS, "-10\r\n",
+     "number_stack: 016.dat:2:5: cannot push -11: the stack is full (10 numbers)", 1},
     {"unexpected character", "5 0 x 0", "5\r\n", "number_stack: 016.dat:1:5: unexpected character 'x'", 1},
     {"unexpected byte", "5 0\n\x01", "5\r\n", "number_stack: 016.dat:2:1: unexpected byte 0x01", 1},
-    {"space is a byte", "5 0 -\x7f", "5\r\n", "number_stack: 016.dat:1:6: unexpected byte 0x7F", 1},
+    // Characters are the printable bytes '!' to '~'; every other is a byte.
+    {"first character", "!", "", "number_stack: 016.dat:1:1: unexpected character '!'", 1},
+    {"last character", "~", "", "number_stack: 016.dat:1:1: unexpected character '~'", 1},
+    {"DEL is a byte", "5 0 -\x7f", "5\r\n", "number_stack: 016.dat:1:6: unexpected byte 0x7F", 1},
+    {"0x80 is a byte", "\x80", "", "number_stack: 016.dat:1:1: unexpected byte 0x80", 1},
     {"hex number", "7 0x10", "7\r\n", "number_stack: 016.dat:1:4: unexpected character 'x'", 1},
     {"byte order mark not first", "1 0 \xef\xbb\xbf", "1\r\n", "number_stack: 016.dat:1:5: unexpected byte 0xEF", 1},
     {"after 0x1A nothing counts", "1 0\x1a x 0", "1\r\n", "", 0},
+    {"byte order mark, then 0x1A", "\xef\xbb\xbf" "1 0\x1a" "2 0", "1\r\n", "", 0},
 };
 
 const std::size_t BLOCK_SIZES[] = {1, 2, 3, 5, 8, 9, DATA_FILE_BLOCK_SIZE};
