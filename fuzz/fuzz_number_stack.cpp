@@ -1,7 +1,7 @@
 // Differential fuzz target: the whole run over arbitrary bytes, read in
 // small blocks of a size that the input chooses, against the reference
 // reading of the rules.  Any difference in the printed bytes, the error,
-// its line:column or number, aborts.
+// its line:column or number, or the text of its message, aborts.
 //
 // The input's first byte chooses the block size; the rest is the file.
 #include <cstdint>
@@ -80,5 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 		differ("the byte or number reported",
 		       std::to_string(ours.byte) + " " + std::to_string(ours.number),
 		       std::to_string(expected.byte) + " " + std::to_string(expected.number));
+	if (describe(ours) != expected.message)
+		differ("the message", describe(ours), expected.message);
 	return 0;
 }

@@ -116,6 +116,31 @@ step read_step(reference_file &f)
 	return s;
 }
 
+// The line that reports the run's error, written out from the rules of
+// the messages rather than with the program's formatting.
+std::string message_of(const reference_run &run)
+{
+	std::string text = "number_stack: 016.dat:" + std::to_string(run.line) + ":" +
+	                   std::to_string(run.column) + ": ";
+	if (run.error == "empty")
+		return text + "nothing to pop: the stack is empty\n";
+	if (run.error == "full")
+		return text + "cannot push " + std::to_string(run.number) +
+		       ": the stack is full (10 numbers)\n";
+	unsigned char c = run.byte;
+	if (c > ' ' && c < 0x7f)
+		return text + "unexpected character '" + static_cast<char>(c) + "'\n";
+	const char hex[] = "0123456789ABCDEF";
+	return text + "unexpected byte 0x" + hex[c >> 4] + hex[c & 15] + "\n";
+}
+
+reference_run failed(reference_run run, const char *error)
+{
+	run.error = error;
+	run.message = message_of(run);
+	return run;
+}
+
 } // namespace
 
 reference_run run_reference(const unsigned char *data, std::size_t size)
@@ -131,24 +156,20 @@ reference_run run_reference(const unsigned char *data, std::size_t size)
 		run.line = s.line;
 		run.column = s.column;
 		if (s.unexpected) {
-			run.error = "unexpected";
 			run.byte = s.byte;
-			return run;
+			return failed(run, "unexpected");
 		}
 		if (!s.converted)
 			continue;
 		if (s.value != 0) {
 			if (top == 10) {
-				run.error = "full";
 				run.number = s.value;
-				return run;
+				return failed(run, "full");
 			}
 			stack[top++] = s.value;
 		} else {
-			if (top == 0) {
-				run.error = "empty";
-				return run;
-			}
+			if (top == 0)
+				return failed(run, "empty");
 			run.printed += std::to_string(stack[--top]) + "\r\n";
 		}
 	}

@@ -15,6 +15,7 @@ struct reference_run {
 	std::uint64_t column = 0;
 	unsigned char byte = 0;     // the unexpected byte
 	std::int32_t number = 0;    // the number that could not be pushed
+	std::string message;        // the line on standard error, with its LF
 };
 
 reference_run run_reference(const unsigned char *data, std::size_t size);
