@@ -65,7 +65,7 @@ struct run_case {
 	std::string bytes;
 	const char *arguments;
 	const char *stdout_to; // empty: a file the test reads back
-	const char *out;
+	std::string out;
 	const char *err;
 	int status;
 };
@@ -124,6 +124,14 @@ protected:
 	}
 };
 
+std::string repeat(const std::string &text, std::size_t times)
+{
+	std::string all;
+	for (std::size_t i = 0; i < times; ++i)
+		all += text;
+	return all;
+}
+
 const std::string ELEVEN = "1 2 3 4 5 6 7 8 9 10\r\n11\r\n";
 
 const run_case RUN_CASES[] = {
@@ -135,6 +143,11 @@ const run_case RUN_CASES[] = {
     {"a directory", data::directory, "", "", "", "",
      "number_stack: cannot open 016.dat: Is a directory\n", 2},
     {"full disk", data::file, "1 0", "", "/dev/full", "",
+     "number_stack: write error: No space left on device\n", 2},
+    // More lines than the output buffer holds: every one arrives, and a
+    // disk that fills is reported however many writes came before.
+    {"output of many buffers", data::file, repeat("1 0 ", 50000), "", "", repeat("1\r\n", 50000), "", 0},
+    {"full disk, many buffers", data::file, repeat("1 0 ", 50000), "", "/dev/full", "",
      "number_stack: write error: No space left on device\n", 2},
     {"nothing to pop", data::file, "4 0 0", "", "", "4\r\n",
      "number_stack: 016.dat:1:5: nothing to pop: the stack is empty\n", 1},
@@ -155,30 +168,43 @@ TEST_F(EndToEnd, Runs)
 }
 
 // Faults injected for real, on the Linux program.
-class Faults : public InFolder {};
+class Faults : public InFolder {
+protected:
+	void SetUp() override
+	{
+		InFolder::SetUp();
+		if (HasFatalFailure())
+			return;
+		data = folder + "/016.dat";
+	}
 
-std::string repeat(const std::string &text, std::size_t times)
+	// A command that runs the program under strace with `injection` on
+	// the data file's reads.  -P counts only the calls on that file, so
+	// that reads made before main (a sanitizer's, say) do not move the
+	// fault.  LeakSanitizer, where it is built in, cannot run under a
+	// tracer.
+	std::string injecting(const std::string &injection)
+	{
+		return "ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" + data +
+		       "' -e trace=read -e inject=read:" + injection;
+	}
+
+	std::string data;
+};
+
+bool can_trace()
 {
-	std::string all;
-	for (std::size_t i = 0; i < times; ++i)
-		all += text;
-	return all;
+	return shell("strace -o /dev/null true 2>/dev/null").status == 0;
 }
 
 TEST_F(Faults, ReadFailsInTheMiddle)
 {
-	if (shell("strace -o /dev/null true 2>/dev/null").status != 0)
+	if (!can_trace())
 		GTEST_SKIP() << "strace cannot trace here";
 	// Large enough for several reads of the file.
 	const std::size_t pairs = 300000;
 	write("016.dat", repeat("1 0 ", pairs));
-	// The second read of the data file fails: -P counts only the calls on
-	// that file, so reads made before main (a sanitizer's, say) do not
-	// move the failure.  LeakSanitizer, where it is built in, cannot run
-	// under a tracer.
-	shell_result r = run_program("ASAN_OPTIONS=detect_leaks=0 strace -o /dev/null -P '" + folder +
-	                                 "/016.dat' -e trace=read -e inject=read:error=EIO:when=2",
-	                             ">out 2>err");
+	shell_result r = run_program(injecting("error=EIO:when=2"), ">out 2>err");
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(read("err"), "number_stack: cannot read 016.dat: Input/output error\n");
 	// What was popped before the failure is out, in whole lines.
@@ -188,24 +214,109 @@ TEST_F(Faults, ReadFailsInTheMiddle)
 	EXPECT_EQ(out, repeat("1\r\n", out.size() / 3));
 }
 
+// The second read fails inside a number's digits: it may have had more,
+// so it is not acted on.  Here it would read as 0 and pop the 7.
+TEST_F(Faults, ReadFailsInsideANumber)
+{
+	if (!can_trace())
+		GTEST_SKIP() << "strace cannot trace here";
+	write("016.dat", "5 0 7 " + std::string(1 << 20, '0') + " 0\n");
+	shell_result r = run_program(injecting("error=EIO:when=2"), ">out 2>err");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(read("err"), "number_stack: cannot read 016.dat: Input/output error\n");
+	EXPECT_EQ(read("out"), "5\r\n");
+}
+
+// A read interrupted by a signal is repeated: here every other one from
+// the second on.
+TEST_F(Faults, ReadsInterrupted)
+{
+	if (!can_trace())
+		GTEST_SKIP() << "strace cannot trace here";
+	const std::size_t pairs = 300000;
+	write("016.dat", repeat("1 0 ", pairs) + "-7 0");
+	shell_result r = run_program(injecting("error=EINTR:when=2+2"), ">out 2>err");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(read("err"), "");
+	EXPECT_TRUE(read("out") == repeat("1\r\n", pairs) + "-7\r\n") << "the output is not whole";
+}
+
+// write(2) may take fewer bytes than asked.  The output still arrives
+// whole and in order; a write that takes none stops the run with an error
+// and leaves what was written before it.
+TEST_F(Faults, ShortWrites)
+{
+	std::string numbers, lines;
+	for (int i = 1; i <= 50000; ++i) {
+		numbers += std::to_string(i) + " 0 ";
+		lines += std::to_string(i) + "\r\n";
+	}
+	write("016.dat", numbers);
+	const std::string shim = "timeout 20 env LD_PRELOAD='" SHORT_WRITES_LIBRARY "' ";
+	shell_result r = run_program(shim + "SHORT_WRITES_AT_MOST=3", ">out 2>err");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(read("err"), "");
+	EXPECT_TRUE(read("out") == lines) << "the output is not whole and in order";
+
+	r = run_program(shim + "SHORT_WRITES_AT_MOST=1000 SHORT_WRITES_STOP=150001", ">out 2>err");
+	EXPECT_EQ(r.status, 2);
+	EXPECT_EQ(read("err"), "number_stack: write error: Input/output error\n");
+	EXPECT_TRUE(read("out") == lines.substr(0, 150001)) << "the output before the failure is lost";
+}
+
+// With standard input closed, the data file opens as descriptor 0.
+TEST_F(Faults, StandardInputClosed)
+{
+	write("016.dat", "1 0");
+	shell_result r = run_program("", "<&- >out 2>err");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(read("out"), "1\r\n");
+	EXPECT_EQ(read("err"), "");
+}
+
+// Permissions, as a user without privileges: tests run by root run the
+// program as "nobody", through setpriv, from a copy in the test's folder.
+TEST_F(Faults, Permissions)
+{
+	std::string as_user;
+	if (geteuid() == 0) {
+		if (shell("command -v setpriv >/dev/null && id nobody >/dev/null 2>&1").status != 0)
+			GTEST_SKIP() << "root, with no setpriv or no user nobody to run as";
+		as_user = "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups ";
+	}
+	ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
+	ASSERT_EQ(shell("cp '" NUMBER_STACK_BINARY "' '" + folder + "/number_stack'").status, 0);
+	struct {
+		const char *name;
+		bool directory;
+		mode_t mode;
+		const char *err;
+	} cases[] = {
+	    {"unreadable file", false, 0, "number_stack: cannot open 016.dat: Permission denied\n"},
+	    // Opening it fails as for a file; it is still told apart.
+	    {"unreadable directory", true, 0, "number_stack: cannot open 016.dat: Is a directory\n"},
+	    {"readable directory", true, 0755, "number_stack: cannot open 016.dat: Is a directory\n"},
+	};
+	for (const auto &c : cases) {
+		if (c.directory)
+			ASSERT_EQ(mkdir(data.c_str(), 0755), 0);
+		else
+			write("016.dat", "1 0");
+		ASSERT_EQ(chmod(data.c_str(), c.mode), 0);
+		shell_result r = shell("cd '" + folder + "' && " + as_user + "./number_stack >out 2>err");
+		EXPECT_EQ(r.status, 2) << c.name;
+		EXPECT_EQ(read("err"), c.err) << c.name;
+		EXPECT_EQ(read("out"), "") << c.name;
+		ASSERT_EQ(shell("cd '" + folder + "' && rm -rf 016.dat out err").status, 0);
+	}
+}
+
 TEST_F(Faults, StandardOutputClosed)
 {
 	write("016.dat", "1 0");
 	shell_result r = run_program("", ">&- 2>err");
 	EXPECT_EQ(r.status, 2);
 	EXPECT_EQ(read("err"), "number_stack: write error: Bad file descriptor\n");
-}
-
-TEST_F(Faults, UnreadableFile)
-{
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root reads any file";
-	write("016.dat", "1 0");
-	chmod((folder + "/016.dat").c_str(), 0);
-	shell_result r = run_program("", ">out 2>err");
-	EXPECT_EQ(r.status, 2);
-	EXPECT_EQ(read("err"), "number_stack: cannot open 016.dat: Permission denied\n");
-	EXPECT_EQ(read("out"), "");
 }
 
 // A pipe delivers the data in pieces, wherever the writer paused.
