@@ -35,14 +35,14 @@ std::string generate(random_bits &r, std::size_t size)
 		} else {
 			if (next(r) % 8 == 0)
 				number += next(r) % 2 ? '-' : '+';
-			std::size_t digits = 1 + next(r) % (next(r) % 32 ? 10 : 24);
+			std::size_t digits = 1 + static_cast<std::size_t>(next(r) % (next(r) % 32 ? 10 : 24));
 			number += std::to_string(1 + next(r) % 9);
 			while (number.size() < digits)
 				number += static_cast<char>('0' + next(r) % 10);
 			++depth;
 		}
 		if (next(r) % 6 == 0)
-			number.insert(next(r) % (number.size() + 1), next(r) % 4 ? "\r" : "\r\r");
+			number.insert(static_cast<std::size_t>(next(r) % (number.size() + 1)), next(r) % 4 ? "\r" : "\r\r");
 		data += number;
 		data += SEPARATORS[next(r) % 7];
 	}
@@ -103,7 +103,7 @@ TEST(PlainNumbers, SameAsSingleSteps)
 {
 	random_bits r{2026};
 	for (int file = 0; file < 400; ++file) {
-		std::string data = generate(r, 64 + next(r) % 4000);
+		std::string data = generate(r, 64 + static_cast<std::size_t>(next(r) % 4000));
 		run expected = stepped(data);
 		for (std::size_t block_size : {64u, 100u, 1000u, 4096u}) {
 			run got = replayed(data, block_size);
