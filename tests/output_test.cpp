@@ -53,7 +53,7 @@ TEST(Output, BufferFlushesWhenFull)
 	out.capture = &sink;
 	std::string expected;
 	for (std::int32_t v = -200000; v < 200000; v += 7) {
-		ASSERT_TRUE(print_number(out, v));
+		ASSERT_TRUE(print_number(out, text_of(v)));
 		expected += std::to_string(v) + "\r\n";
 	}
 	ASSERT_TRUE(flush_output(out));

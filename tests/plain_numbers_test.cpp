@@ -125,8 +125,9 @@ TEST(ByteClasses, VectorAndPortableAgree)
 			byte_classes vector = classify_window_sse2(window + shift);
 			byte_classes portable = classify_window_portable(window + shift);
 			EXPECT_EQ(vector.digits, portable.digits);
+			EXPECT_EQ(vector.zero_digits, portable.zero_digits);
 			EXPECT_EQ(vector.signs, portable.signs);
-			EXPECT_EQ(vector.minus_signs, portable.minus_signs);
+			EXPECT_EQ(vector.plus_signs, portable.plus_signs);
 			EXPECT_EQ(vector.blanks, portable.blanks);
 			EXPECT_EQ(vector.carriage_returns, portable.carriage_returns);
 		}

@@ -17,8 +17,9 @@ inline constexpr unsigned WINDOW_SIZE = 64;
 
 struct byte_classes {
 	std::uint64_t digits;           // '0' to '9'
+	std::uint64_t zero_digits;      // '0'
 	std::uint64_t signs;            // '+' and '-'
-	std::uint64_t minus_signs;      // '-'
+	std::uint64_t plus_signs;       // '+'
 	std::uint64_t blanks;           // tab, LF, VT, FF, CR and space
 	std::uint64_t carriage_returns; // CR
 };
@@ -33,13 +34,14 @@ inline std::uint64_t gather_high_bits(std::uint64_t high_bits)
 // Portable: eight bytes at a time.
 inline byte_classes classify_window_portable(const unsigned char *p)
 {
-	byte_classes classes = {0, 0, 0, 0, 0};
+	byte_classes classes = {0, 0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 8) {
 		std::uint64_t chunk = load_chunk(p + i);
-		std::uint64_t minus = bytes_equal(chunk, '-');
+		std::uint64_t plus = bytes_equal(chunk, '+');
 		classes.digits |= gather_high_bits(digit_bits(chunk_values(chunk))) << i;
-		classes.signs |= gather_high_bits(bytes_equal(chunk, '+') | minus) << i;
-		classes.minus_signs |= gather_high_bits(minus) << i;
+		classes.zero_digits |= gather_high_bits(bytes_equal(chunk, '0')) << i;
+		classes.signs |= gather_high_bits(plus | bytes_equal(chunk, '-')) << i;
+		classes.plus_signs |= gather_high_bits(plus) << i;
 		classes.blanks |= gather_high_bits(blank_bits(chunk)) << i;
 		classes.carriage_returns |= gather_high_bits(bytes_equal(chunk, '\r')) << i;
 	}
@@ -62,17 +64,18 @@ inline std::uint64_t compare_mask(__m128i compared, unsigned i)
 // SSE2: sixteen bytes at a time.
 inline byte_classes classify_window_sse2(const unsigned char *p)
 {
-	byte_classes classes = {0, 0, 0, 0, 0};
+	byte_classes classes = {0, 0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 16) {
 		__m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
 		__m128i digit = bytes_at_most(_mm_sub_epi8(x, _mm_set1_epi8('0')), 9);
-		__m128i minus = _mm_cmpeq_epi8(x, _mm_set1_epi8('-'));
-		__m128i sign = _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('+')), minus);
+		__m128i plus = _mm_cmpeq_epi8(x, _mm_set1_epi8('+'));
+		__m128i sign = _mm_or_si128(plus, _mm_cmpeq_epi8(x, _mm_set1_epi8('-')));
 		__m128i blank = _mm_or_si128(bytes_at_most(_mm_sub_epi8(x, _mm_set1_epi8('\t')), 4),
 		                             _mm_cmpeq_epi8(x, _mm_set1_epi8(' ')));
 		classes.digits |= compare_mask(digit, i);
+		classes.zero_digits |= compare_mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('0')), i);
 		classes.signs |= compare_mask(sign, i);
-		classes.minus_signs |= compare_mask(minus, i);
+		classes.plus_signs |= compare_mask(plus, i);
 		classes.blanks |= compare_mask(blank, i);
 		classes.carriage_returns |= compare_mask(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), i);
 	}

@@ -8,31 +8,35 @@
 
 #include "byte_classes.h"
 #include "data_file.h"
+#include "number_text.h"
 
 // At most one number starts in every two bytes.
 inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;
 
-struct plain_numbers {
-	const unsigned char *base; // where the window began
-	unsigned count;
-	std::int32_t values[MAX_PLAIN_NUMBERS];
-	std::uint8_t starts[MAX_PLAIN_NUMBERS]; // where each number began, from base
+// The whole numbers of a window, bit i standing for the byte at base + i.
+struct plain_window {
+	const unsigned char *base;
+	std::uint64_t starts; // the first byte of each number, its sign or first digit
+	std::uint64_t digits;
+	std::uint64_t signs;
+	// Starts of the numbers whose text is not the text they print as: a
+	// "+", a leading zero, or ten digits or more.
+	std::uint64_t odd;
+	// Starts of the numbers that are a single 0 digit, signed or not.
+	std::uint64_t zeros;
 };
 
 // Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
 // bytes of the block and need none of the careful rules of read_number:
 // no byte that begins no number, no sign without a digit after it, no CR
-// that may join digits, no number of more than 16 digits.  This is exactly
-// what that many read steps would do: none of them can meet the end of the
-// data, since the window lies inside the block.  A count of 0 means that
-// the next step must be read_number.
-inline void read_plain_numbers(const data_file &f, const unsigned char *&p,
-                               plain_numbers &batch)
+// that may join digits.  This is exactly what that many read steps would
+// do: none of them can meet the end of the data, since the window lies
+// inside the block.  Returns false, taking nothing, when the next step
+// must be read_number.
+inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain_window &window)
 {
-	batch.base = p;
-	batch.count = 0;
 	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
-		return;
+		return false;
 	byte_classes c = classify_window(p);
 	std::uint64_t digits = c.digits, signs = c.signs;
 	std::uint64_t numeric = digits | signs;
@@ -44,34 +48,68 @@ inline void read_plain_numbers(const data_file &f, const unsigned char *&p,
 	std::uint64_t before_careful = (careful & (0 - careful)) - 1;
 	std::uint64_t ends = c.blanks & before_careful & ~(1ull << 63);
 	if (ends == 0)
-		return;
+		return false;
 	unsigned last_end = 63 - static_cast<unsigned>(std::countl_zero(ends));
-	std::uint64_t starts = (signs | (digits & ~(numeric << 1))) & ((1ull << last_end) - 1);
+	std::uint64_t first_digits = digits & ~(digits << 1);
+	std::uint64_t starts = (signs | (first_digits & ~(signs << 1))) & ((1ull << last_end) - 1);
 
-	const unsigned char *base = p;
-	p = base + last_end + 1;
-	while (starts != 0) {
-		unsigned start = static_cast<unsigned>(std::countr_zero(starts));
-		starts &= starts - 1;
-		unsigned first_digit = start + (static_cast<unsigned>(signs >> start) & 1);
-		// A blank ends every run before bit 63: the top bit only tells the
-		// compiler that the count is never 64.
-		unsigned n = static_cast<unsigned>(std::countr_zero(~digits >> first_digit | 1ull << 63));
-		if (n > 16) {
-			p = base + start;
-			break;
-		}
-		std::uint64_t first = chunk_values(load_chunk(base + first_digit));
-		std::uint32_t magnitude;
-		if (n <= 8)
-			magnitude = digits_value(first, n);
-		else
-			magnitude = digits_value(first, 8) * POWERS_OF_TEN[n - 8] +
-			            digits_value(chunk_values(load_chunk(base + first_digit + 8)), n - 8);
-		batch.values[batch.count] = signed_value(magnitude, (c.minus_signs >> start) & 1);
-		batch.starts[batch.count] = static_cast<std::uint8_t>(start);
-		++batch.count;
-	}
+	// Digit runs of ten or more, marked at their first digit; every run
+	// before last_end ends inside the window.
+	std::uint64_t runs_of_2 = digits & digits >> 1;
+	std::uint64_t runs_of_4 = runs_of_2 & runs_of_2 >> 2;
+	std::uint64_t runs_of_10 = runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
+	std::uint64_t zero_firsts = first_digits & c.zero_digits;
+	std::uint64_t odd_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
+	// A number starts at its sign, if any, else at its first digit.
+	window.odd = (odd_firsts | (odd_firsts >> 1 & signs) | c.plus_signs) & starts;
+	window.zeros = (zero_firsts | (zero_firsts >> 1 & signs)) & starts;
+	window.base = p;
+	window.starts = starts;
+	window.digits = digits;
+	window.signs = signs;
+	p += last_end + 1;
+	return true;
+}
+
+// The digits of the number that starts at `start`: the first, and how
+// many.
+inline unsigned first_digit(const plain_window &window, unsigned start)
+{
+	return start + (static_cast<unsigned>(window.signs >> start) & 1);
+}
+
+inline unsigned digit_count(const plain_window &window, unsigned first)
+{
+	// A blank ends every run before bit 63: the top bit only tells the
+	// compiler that the count is never 64.
+	return static_cast<unsigned>(std::countr_zero(~window.digits >> first | 1ull << 63));
+}
+
+// The text of a number that is not odd: its own bytes.  A sign or a digit
+// at `start`, digits after it: one way to count for either.
+inline number_text plain_text(const plain_window &window, unsigned start)
+{
+	return text_at(window.base + start, 1 + digit_count(window, start + 1));
+}
+
+// The value of any number of the window.  Returns false, for a number of
+// more than 16 digits, when read_number must take it.
+inline bool plain_value(const plain_window &window, unsigned start, std::int32_t &value)
+{
+	unsigned first = first_digit(window, start);
+	unsigned n = digit_count(window, first);
+	if (n > 16)
+		return false;
+	const unsigned char *digits = window.base + first;
+	std::uint64_t values = chunk_values(load_chunk(digits));
+	std::uint32_t magnitude;
+	if (n <= 8)
+		magnitude = digits_value(values, n);
+	else
+		magnitude = digits_value(values, 8) * POWERS_OF_TEN[n - 8] +
+		            digits_value(chunk_values(load_chunk(digits + 8)), n - 8);
+	value = signed_value(magnitude, window.base[start] == '-');
+	return true;
 }
 
 #endif

@@ -11,43 +11,59 @@
 
 inline constexpr int NUMBER_STACK_CAPACITY = 10;
 
+// Each number is held as the text it prints as: a push formats it once, or
+// takes the data's own digits where they are already that text, and a pop
+// copies bytes.
 struct number_stack {
-	std::int32_t slots[NUMBER_STACK_CAPACITY] = {};
-	int top = 0; // count of numbers held; slots below it in push order
+	// The i-th number pushed is in slot i + 1.  Slots 0 and 11 are spare,
+	// so that push_or_pop may read below the bottom and write above the
+	// top; every slot holds a length of at most eleven.
+	std::uint64_t low[NUMBER_STACK_CAPACITY + 2] = {};
+	std::uint64_t high[NUMBER_STACK_CAPACITY + 2] = {};
+	std::uint8_t length[NUMBER_STACK_CAPACITY + 2] = {};
+	int top = 0; // count of numbers held
 };
+
+inline number_text slot_text(const number_stack &stack, int slot)
+{
+	return {stack.low[slot], stack.high[slot], stack.length[slot]};
+}
+
+inline void set_slot(number_stack &stack, int slot, number_text text)
+{
+	stack.low[slot] = text.low;
+	stack.high[slot] = text.high;
+	stack.length[slot] = static_cast<std::uint8_t>(text.length);
+}
 
 // The stack's two operations.  Callers check the bounds: the run stops
 // before it would overflow or underflow the stack.
 inline void push(number_stack &stack, std::int32_t value)
 {
-	stack.slots[stack.top++] = value;
+	set_slot(stack, ++stack.top, text_of(value));
 }
 
-inline std::int32_t pop(number_stack &stack)
+inline number_text pop(number_stack &stack)
 {
-	return stack.slots[--stack.top];
+	return slot_text(stack, stack.top--);
 }
 
-// Whether push_or_pop may take `value`: no pop from an empty stack, no
+// Whether push_or_pop may take a number: no pop from an empty stack, no
 // push on a full one.  One compare for either.
-inline bool stack_takes(const number_stack &stack, std::int32_t value)
+inline bool stack_takes(const number_stack &stack, bool zero)
 {
-	return stack.top != NUMBER_STACK_CAPACITY * (value != 0);
+	return stack.top != NUMBER_STACK_CAPACITY * !zero;
 }
 
-// A pop for a zero, a push for any other value, in arithmetic alone: runs
-// mix zeros and nonzeros in no order that a branch predictor could learn,
-// and compilers turn a conditional choice back into a branch.  The caller
-// has checked stack_takes.  Returns the number popped; after a push, a
-// value of no meaning.
-inline std::int32_t push_or_pop(number_stack &stack, std::int32_t value)
+// A pop for a zero, a push of `text` for any other number, without a
+// branch: runs mix zeros and nonzeros in no order that a branch predictor
+// could learn.  Both read the top and write the slot above it, which a pop
+// leaves unused.  The caller has checked stack_takes.  Returns the text
+// popped; after a push, a text of no meaning, of at most eleven bytes.
+inline number_text push_or_pop(number_stack &stack, number_text text, bool zero)
 {
-	int zero = value == 0;
-	int slot = stack.top - zero;
-	std::int32_t top = stack.slots[slot];
-	// A push writes its value there; a pop, whose value is 0, writes
-	// back what was there.
-	stack.slots[slot] = value | (top & -zero);
+	number_text top = slot_text(stack, stack.top);
+	set_slot(stack, stack.top + 1, text);
 	stack.top += 1 - 2 * zero;
 	return top;
 }

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "../data_file/number_text.h"
+
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
 // "-2147483648" and CR LF; format_line writes no further than this.
 inline constexpr std::size_t MAX_LINE_LENGTH = 13;
+// print_text writes no further than this.
+inline constexpr std::size_t MAX_PRINTED_LENGTH = 16;
 
 struct output {
 	// The sink: a descriptor, or, when capture is set, a string in memory.
@@ -70,17 +74,37 @@ inline std::size_t format_line(char *to, std::int32_t value)
 	return static_cast<std::size_t>(p + 2 - to);
 }
 
+// The text that `value` prints as.
+inline number_text text_of(std::int32_t value)
+{
+	unsigned char line[16] = {};
+	std::size_t length = format_line(reinterpret_cast<char *>(line), value) - 2;
+	return text_at(line, static_cast<unsigned>(length));
+}
+
+// Writes the line of a popped number's text at `to`, and returns where the
+// next line goes.  When `printed` is false nothing counts: the bytes
+// written are overwritten by the next line.  Writes at most sixteen bytes.
+inline char *print_text(char *to, number_text text, bool printed)
+{
+	store_chunk(to, text.low);
+	store_chunk(to + 8, text.high);
+	to[text.length] = '\r';
+	to[text.length + 1] = '\n';
+	return to + ((text.length + 2) & (0 - static_cast<std::size_t>(printed)));
+}
+
 // Writes out everything buffered.  Returns false once a write has failed.
 bool flush_output(output &out);
 
-// Appends the line for `value`.  Returns false once a write has failed.
-// For callers that print now and then; the run's loop keeps its own
-// cursor into the buffer.
-inline bool print_number(output &out, std::int32_t value)
+// Appends the line for a popped number's text.  Returns false once a
+// write has failed.  For callers that print now and then; the run's loop
+// keeps its own cursor into the buffer.
+inline bool print_number(output &out, number_text text)
 {
-	if (OUTPUT_BUFFER_SIZE - out.used < MAX_LINE_LENGTH && !flush_output(out))
+	if (OUTPUT_BUFFER_SIZE - out.used < MAX_PRINTED_LENGTH && !flush_output(out))
 		return false;
-	out.used += format_line(out.buffer.data() + out.used, value);
+	out.used = static_cast<std::size_t>(print_text(out.buffer.data() + out.used, text, true) - out.buffer.data());
 	return true;
 }
 

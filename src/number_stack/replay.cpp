@@ -26,15 +26,13 @@ run_outcome data_failure(const data_file &f)
 	return outcome;
 }
 
-// The stack's refusal of the i-th number of the batch.
-run_outcome stack_failure(data_file &f, const plain_numbers &batch, unsigned i)
+// The stack's refusal of a number: `value`, whose first byte is the token.
+run_outcome stack_failure(data_file &f, std::int32_t value)
 {
-	if (batch.base)
-		f.token = batch.base + batch.starts[i];
 	run_outcome outcome;
-	outcome.kind = batch.values[i] == 0 ? failure::nothing_to_pop : failure::stack_full;
+	outcome.kind = value == 0 ? failure::nothing_to_pop : failure::stack_full;
 	outcome.where = token_position(f);
-	outcome.number = batch.values[i];
+	outcome.number = value;
 	return outcome;
 }
 
@@ -47,17 +45,50 @@ run_outcome run(data_file &f, output &out)
 	// otherwise alias them.
 	const unsigned char *p = f.pos;
 	char *const line_start = out.buffer.data();
-	// Room is made once a batch, for as many lines as a batch can pop.
-	char *const last_batch = line_start + OUTPUT_BUFFER_SIZE - MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH;
+	// Room is made once a window, for as many lines as a window can pop.
+	char *const last_window = line_start + OUTPUT_BUFFER_SIZE - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
 	run_outcome outcome;
 	number_stack stack;
-	plain_numbers batch;
+	plain_window window;
 	while (!at_end_of_data(f)) {
+		if (o > last_window) {
+			out.used = static_cast<std::size_t>(o - line_start);
+			if (!flush_output(out))
+				break;
+			o = line_start;
+		}
 		// Whole windows of plain numbers where it can, one careful read
 		// step where it cannot.
-		read_plain_numbers(f, p, batch);
-		if (batch.count == 0) {
+		bool plain = read_plain_window(f, p, window);
+		for (std::uint64_t starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
+			unsigned start = static_cast<unsigned>(std::countr_zero(starts));
+			number_text text;
+			bool zero;
+			if (!((window.odd >> start) & 1)) {
+				text = plain_text(window, start);
+				zero = (window.zeros >> start) & 1;
+			} else {
+				std::int32_t value;
+				if (!plain_value(window, start, value)) {
+					// Too long for the window: the careful step takes it.
+					p = window.base + start;
+					plain = false;
+					break;
+				}
+				text = text_of(value);
+				zero = value == 0;
+			}
+			if (!stack_takes(stack, zero)) {
+				f.token = window.base + start;
+				std::int32_t value = 0;
+				plain_value(window, start, value);
+				outcome = stack_failure(f, value);
+				break;
+			}
+			o = print_text(o, push_or_pop(stack, text, zero), zero);
+		}
+		if (!plain) {
 			read_result r = read_number(f, p);
 			if (!r.converted) {
 				if (f.error == data_error::none)
@@ -65,32 +96,15 @@ run_outcome run(data_file &f, output &out)
 				outcome = data_failure(f);
 				break;
 			}
-			batch.base = nullptr; // the step keeps its own token
-			batch.values[0] = r.value;
-			batch.count = 1;
-		}
-		// First the stack, then the printing, each a loop of its own
-		// with no branch that depends on the data.
-		std::int32_t popped[MAX_PLAIN_NUMBERS];
-		unsigned pops = 0;
-		for (unsigned i = 0; i < batch.count; ++i) {
-			std::int32_t value = batch.values[i];
-			if (!stack_takes(stack, value)) {
-				outcome = stack_failure(f, batch, i);
+			bool zero = r.value == 0;
+			if (!stack_takes(stack, zero)) {
+				// The step keeps its own token.
+				outcome = stack_failure(f, r.value);
 				break;
 			}
-			popped[pops] = push_or_pop(stack, value);
-			pops += value == 0;
+			o = print_text(o, push_or_pop(stack, text_of(r.value), zero), zero);
 		}
-		if (o > last_batch) {
-			out.used = static_cast<std::size_t>(o - line_start);
-			if (!flush_output(out))
-				break;
-			o = line_start;
-		}
-		for (unsigned i = 0; i < pops; ++i)
-			o += format_line(o, popped[i]);
-		if (outcome.kind != failure::none || out.error_code != 0)
+		if (outcome.kind != failure::none)
 			break;
 	}
 	f.pos = p;
