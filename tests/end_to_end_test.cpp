@@ -332,24 +332,26 @@ TEST_F(Faults, PipeAsDataFile)
 
 // 200 MiB of one number's digits: read in constant memory, reduced as
 // every number is.  10^k is 0 modulo 2^32 for k >= 32, so the number is 7.
+// The peak memory is that of a number a tenth as long.
 TEST_F(Faults, HugeNumber)
 {
-	write("016.dat", "9 0 9 0");
-	shell_result small = run_program("", ">out");
-	ASSERT_EQ(small.status, 0);
-	{
-		std::ofstream data(folder + "/016.dat", std::ios::binary);
-		data << "9 1";
-		std::string zeros(1 << 20, '0');
-		for (int i = 0; i < 200; ++i)
-			data << zeros;
-		data << "7 0 0\n";
+	shell_result runs[2];
+	for (int mebibytes : {20, 200}) {
+		{
+			std::ofstream data(folder + "/016.dat", std::ios::binary);
+			data << "9 1";
+			std::string zeros(1 << 20, '0');
+			for (int i = 0; i < mebibytes; ++i)
+				data << zeros;
+			data << "7 0 0\n";
+		}
+		shell_result r = run_program("", ">out 2>err");
+		EXPECT_EQ(r.status, 0) << mebibytes << " MiB";
+		EXPECT_EQ(read("out"), "7\r\n9\r\n") << mebibytes << " MiB";
+		EXPECT_EQ(read("err"), "") << mebibytes << " MiB";
+		runs[mebibytes == 200] = r;
 	}
-	shell_result huge = run_program("", ">out 2>err");
-	EXPECT_EQ(huge.status, 0);
-	EXPECT_EQ(read("out"), "7\r\n9\r\n");
-	EXPECT_EQ(read("err"), "");
-	EXPECT_LT(huge.peak_kib - small.peak_kib, 1024) << "peak resident memory, KiB";
+	EXPECT_LT(runs[1].peak_kib - runs[0].peak_kib, 1024) << "peak resident memory, KiB";
 }
 
 } // namespace

@@ -12,8 +12,8 @@ namespace {
 
 // The sentinel, then bytes that are neither white space nor digits, so
 // that two chunks can be loaded at the sentinel and stop every scan.
-constexpr std::size_t SENTINEL_TAIL = 2 * sizeof(std::uint64_t);
-constexpr std::size_t BLOCK_PADDING = 1 + SENTINEL_TAIL;
+constexpr std::size_t BLOCK_PADDING = DATA_FILE_PADDING;
+constexpr std::size_t SENTINEL_TAIL = BLOCK_PADDING - 1;
 
 constexpr unsigned char BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
 constexpr unsigned char END_OF_DATA_BYTE = 0x1a;
@@ -54,6 +54,33 @@ std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 // block_size of them, and for the first block at least enough to tell
 // whether the file starts with a byte order mark.  Returns the count of
 // bytes read; when it falls short, source_done or error is set.
+// Where a block's data ends: at its end, or at a 0x1A before it, which
+// ends the data (source_done).  Nothing from the 0x1A on is looked at.
+unsigned char *end_of_block(data_file &f, unsigned char *begin, unsigned char *end)
+{
+	if (void *stop = std::memchr(begin, END_OF_DATA_BYTE, static_cast<std::size_t>(end - begin))) {
+		f.source_done = true;
+		return static_cast<unsigned char *>(stop);
+	}
+	return end;
+}
+
+bool starts_with_byte_order_mark(const unsigned char *begin, const unsigned char *end)
+{
+	return end - begin >= static_cast<std::ptrdiff_t>(sizeof BYTE_ORDER_MARK) &&
+	       std::memcmp(begin, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0;
+}
+
+// Makes [begin, end) the block: the cursor at its start, the sentinel
+// and its tail after it.
+void set_block(data_file &f, unsigned char *begin, unsigned char *end)
+{
+	f.block_begin = f.pos = begin;
+	f.end = end;
+	end[0] = '\r';
+	std::memset(end + 1, 0, SENTINEL_TAIL);
+}
+
 std::size_t fill_block(data_file &f)
 {
 	std::size_t want = f.started ? 1 : sizeof BYTE_ORDER_MARK;
@@ -110,26 +137,49 @@ bool refill(data_file &f)
 	}
 
 	unsigned char *data = f.block.data();
-	std::size_t size, skip;
+	unsigned char *begin, *end;
 	do {
-		size = fill_block(f);
-		skip = 0;
+		std::size_t size = fill_block(f);
+		begin = data;
 		if (!f.started) {
 			f.started = true;
-			if (size >= sizeof BYTE_ORDER_MARK &&
-			    std::memcmp(data, BYTE_ORDER_MARK, sizeof BYTE_ORDER_MARK) == 0)
-				skip = sizeof BYTE_ORDER_MARK;
+			if (starts_with_byte_order_mark(data, data + size))
+				begin += sizeof BYTE_ORDER_MARK;
 		}
-		// 0x1A ends the data: nothing from it on is ever looked at.
-		if (const void *stop = std::memchr(data + skip, END_OF_DATA_BYTE, size - skip)) {
-			size = static_cast<std::size_t>(static_cast<const unsigned char *>(stop) - data);
-			f.source_done = true;
-		}
-	} while (size == skip && !f.source_done && f.error == data_error::none);
-
-	f.block_begin = f.pos = data + skip;
-	f.end = data + size;
-	data[size] = '\r';
-	std::memset(data + size + 1, 0, SENTINEL_TAIL);
+		end = end_of_block(f, begin, data + size);
+	} while (begin == end && !f.source_done && f.error == data_error::none);
+	set_block(f, begin, end);
 	return f.pos != f.end;
+}
+
+data_file open_data_view(unsigned char *begin, unsigned char *end, bool at_file_start)
+{
+	data_file f;
+	f.started = true;
+	f.source_done = true;
+	if (at_file_start && starts_with_byte_order_mark(begin, end))
+		begin += sizeof BYTE_ORDER_MARK;
+	set_block(f, begin, end_of_block(f, begin, end));
+	return f;
+}
+
+bool seek_data_file(data_file &f, std::uint64_t offset, text_position at)
+{
+	f.block_position = at;
+	if (offset == 0)
+		return true;
+	// Past the first bytes, the byte order mark has been dealt with.
+	f.started = true;
+	if (f.fd < 0) {
+		std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(offset, f.memory_left));
+		f.memory += skip;
+		f.memory_left -= skip;
+		return true;
+	}
+	if (!seek_to(f.fd, offset)) {
+		f.error = data_error::read_failed;
+		f.error_code = errno;
+		return false;
+	}
+	return true;
 }

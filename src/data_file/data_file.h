@@ -19,6 +19,9 @@
 
 inline constexpr const char DATA_FILE_NAME[] = "016.dat";
 inline constexpr std::size_t DATA_FILE_BLOCK_SIZE = 256 * 1024;
+// The bytes after a block's data that the scanning loops may load: the
+// sentinel, then bytes that are neither white space nor digits.
+inline constexpr std::size_t DATA_FILE_PADDING = 1 + 2 * sizeof(std::uint64_t);
 
 enum class data_error {
 	none,
@@ -74,6 +77,18 @@ data_file open_data_file(std::size_t block_size = DATA_FILE_BLOCK_SIZE);
 // bytes must outlive the data_file.
 data_file open_data_bytes(const void *bytes, std::size_t size,
                           std::size_t block_size = DATA_FILE_BLOCK_SIZE);
+
+// Reads the bytes from `begin` to `end` as if they were the file's whole
+// contents, in place: at least DATA_FILE_PADDING bytes after `end` must be
+// writable, and are overwritten.  The byte order mark is looked for only
+// when `at_file_start`.  Positions count from 1:1 at `begin`.
+data_file open_data_view(unsigned char *begin, unsigned char *end, bool at_file_start);
+
+// Moves a data file that has not been read yet to `offset` bytes into its
+// source, where the text position is `at`, so that the read steps go on
+// from there.  Returns false, with error read_failed, if the source
+// cannot move there.
+bool seek_data_file(data_file &f, std::uint64_t offset, text_position at);
 
 // True once a read step has asked for a byte and none was left.  Never
 // reads ahead; false before the first read step.

@@ -49,10 +49,11 @@ inline number_text pop(number_stack &stack)
 }
 
 // Whether push_or_pop may take a number: no pop from an empty stack, no
-// push on a full one.  One compare for either.
+// push on a full one.  One compare for either: a pop needs a top of 1 to
+// 10, a push one of 0 to 9.
 inline bool stack_takes(const number_stack &stack, bool zero)
 {
-	return stack.top != NUMBER_STACK_CAPACITY * !zero;
+	return static_cast<unsigned>(stack.top - zero) < NUMBER_STACK_CAPACITY;
 }
 
 // A pop for a zero, a push of `text` for any other number, without a
@@ -89,8 +90,27 @@ struct run_outcome {
 
 // Runs the data through the stack, printing to `out`, until the end of the
 // data or the first failure; everything printed before a failure is
-// flushed to `out`'s sink.
+// flushed to `out`'s sink.  The stack starts empty, or as given.
 run_outcome replay(data_file &file, output &out);
+run_outcome replay(data_file &file, output &out, number_stack &stack);
+
+// What a run over part of the data leaves to the numbers pushed before it.
+struct stack_holes {
+	// Zeros that found no number of the part to pop: each pops one pushed
+	// before the part, the first the topmost.  Their lines are left out of
+	// the output; `at` counts the bytes written before each.
+	unsigned count = 0;
+	std::uint64_t at[NUMBER_STACK_CAPACITY] = {};
+	// The highest depth reached over the depth the part started at.
+	int peak = 0;
+};
+
+// Runs part of the data, not knowing the stack it starts with: `stack`
+// starts empty and ends with the numbers that the part pushed and left.
+// A zero on that empty stack leaves a hole.  Stops with a failure only
+// where every start would fail: a byte that can begin no number, an
+// eleventh hole, an eleventh number of the part on the stack.
+run_outcome replay_part(data_file &file, output &out, number_stack &stack, stack_holes &holes);
 
 // The one line of standard error that reports a failed run, with its line
 // end; empty for a run that reached the end of the data.

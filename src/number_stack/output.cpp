@@ -5,13 +5,14 @@
 
 #include "../platform/system_io.h"
 
-bool flush_output(output &out)
+namespace {
+
+// Hands `left` bytes to the sink.
+bool write_all(output &out, const char *p, std::size_t left)
 {
 	if (out.error_code != 0)
 		return false;
-	const char *p = out.buffer.data();
-	std::size_t left = out.used;
-	out.used = 0;
+	out.written += left;
 	if (out.capture) {
 		out.capture->append(p, left);
 		return true;
@@ -26,4 +27,26 @@ bool flush_output(output &out)
 		left -= static_cast<std::size_t>(n);
 	}
 	return true;
+}
+
+} // namespace
+
+bool flush_output(output &out)
+{
+	std::size_t used = out.used;
+	out.used = 0;
+	return write_all(out, out.buffer.data(), used);
+}
+
+bool write_output(output &out, const char *bytes, std::size_t size)
+{
+	if (size > out.buffer.size() - out.used) {
+		if (!flush_output(out))
+			return false;
+		if (size >= out.buffer.size())
+			return write_all(out, bytes, size);
+	}
+	std::memcpy(out.buffer.data() + out.used, bytes, size);
+	out.used += size;
+	return out.error_code == 0;
 }

@@ -24,6 +24,7 @@ struct output {
 	std::string *capture = nullptr;
 	std::vector<char> buffer = std::vector<char>(OUTPUT_BUFFER_SIZE);
 	std::size_t used = 0;
+	std::uint64_t written = 0; // bytes handed to the sink
 	int error_code = 0; // errno of the first failed write; nothing is written after it
 };
 
@@ -96,6 +97,10 @@ inline char *print_text(char *to, number_text text, bool printed)
 
 // Writes out everything buffered.  Returns false once a write has failed.
 bool flush_output(output &out);
+
+// Appends `size` bytes, written straight from `bytes` when they are more
+// than the buffer holds.  Returns false once a write has failed.
+bool write_output(output &out, const char *bytes, std::size_t size);
 
 // Appends the line for a popped number's text.  Returns false once a
 // write has failed.  For callers that print now and then; the run's loop

@@ -1,5 +1,7 @@
 #include "number_stack.h"
 
+#include <algorithm>
+
 #include "../data_file/plain_numbers.h"
 
 namespace {
@@ -36,10 +38,16 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 	return outcome;
 }
 
-run_outcome run(data_file &f, output &out)
+// The loop of a run.  A `part` run is one over part of the data, from a
+// stack whose numbers are unknown (see replay_part): only it keeps the
+// peak, and only where the stack refuses a number does it differ.
+template <bool part>
+run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
 	if (f.error != data_error::none)
 		return data_failure(f);
+	// A copy that no output byte can alias, as the cursors below.
+	number_stack stack = given;
 	// The cursors live in locals for the length of the loop, so that the
 	// compiler can keep them in registers: a store of an output byte could
 	// otherwise alias them.
@@ -48,9 +56,30 @@ run_outcome run(data_file &f, output &out)
 	// Room is made once a window, for as many lines as a window can pop.
 	char *const last_window = line_start + OUTPUT_BUFFER_SIZE - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
+	int highest = stack.top; // since the last hole
 	run_outcome outcome;
-	number_stack stack;
 	plain_window window;
+	// Pushes or pops one number, or leaves a hole; false when the stack
+	// refuses it.
+	auto take = [&](number_text text, bool zero) {
+		if (!stack_takes(stack, zero)) {
+			if constexpr (part) {
+				// A zero on the part's empty stack pops a number pushed
+				// before the part, unless ten have gone already.
+				if (zero && holes->count < NUMBER_STACK_CAPACITY) {
+					holes->peak = std::max(holes->peak, highest - static_cast<int>(holes->count));
+					holes->at[holes->count++] = out.written + static_cast<std::size_t>(o - line_start);
+					highest = 0;
+					return true;
+				}
+			}
+			return false;
+		}
+		o = print_text(o, push_or_pop(stack, text, zero), zero);
+		if constexpr (part)
+			highest = std::max(highest, stack.top);
+		return true;
+	};
 	while (!at_end_of_data(f)) {
 		if (o > last_window) {
 			out.used = static_cast<std::size_t>(o - line_start);
@@ -79,14 +108,13 @@ run_outcome run(data_file &f, output &out)
 				text = text_of(value);
 				zero = value == 0;
 			}
-			if (!stack_takes(stack, zero)) {
+			if (!take(text, zero)) {
 				f.token = window.base + start;
 				std::int32_t value = 0;
 				plain_value(window, start, value);
 				outcome = stack_failure(f, value);
 				break;
 			}
-			o = print_text(o, push_or_pop(stack, text, zero), zero);
 		}
 		if (!plain) {
 			read_result r = read_number(f, p);
@@ -96,33 +124,48 @@ run_outcome run(data_file &f, output &out)
 				outcome = data_failure(f);
 				break;
 			}
-			bool zero = r.value == 0;
-			if (!stack_takes(stack, zero)) {
-				// The step keeps its own token.
+			// The step keeps its own token.
+			if (!take(text_of(r.value), r.value == 0))
 				outcome = stack_failure(f, r.value);
-				break;
-			}
-			o = print_text(o, push_or_pop(stack, text_of(r.value), zero), zero);
 		}
 		if (outcome.kind != failure::none)
 			break;
 	}
+	if constexpr (part)
+		holes->peak = std::max(holes->peak, highest - static_cast<int>(holes->count));
 	f.pos = p;
 	out.used = static_cast<std::size_t>(o - line_start);
+	given = stack;
 	return outcome;
 }
 
-} // namespace
-
-run_outcome replay(data_file &f, output &out)
+// Ends a run: output that cannot be written outranks any other failure,
+// since the numbers printed before it would be lost without a word.
+run_outcome flushed(run_outcome outcome, output &out)
 {
-	run_outcome outcome = run(f, out);
-	// Output that cannot be written outranks any other failure: the
-	// numbers printed before it would be lost without a word.
 	if (!flush_output(out)) {
 		outcome = run_outcome{};
 		outcome.kind = failure::write_error;
 		outcome.error_code = out.error_code;
 	}
 	return outcome;
+}
+
+} // namespace
+
+run_outcome replay(data_file &f, output &out, number_stack &stack)
+{
+	return flushed(run<false>(f, out, stack, nullptr), out);
+}
+
+run_outcome replay(data_file &f, output &out)
+{
+	number_stack stack;
+	return replay(f, out, stack);
+}
+
+run_outcome replay_part(data_file &f, output &out, number_stack &stack, stack_holes &holes)
+{
+	holes = stack_holes{};
+	return flushed(run<true>(f, out, stack, &holes), out);
 }

@@ -12,9 +12,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
+
 #ifdef _WIN32
 #include <io.h>
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #else
+#include <sched.h>
 #include <unistd.h>
 #endif
 
@@ -74,6 +80,79 @@ inline std::ptrdiff_t write_some(int fd, const void *from, std::size_t size)
 		if (n >= 0 || errno != EINTR)
 			return n;
 	}
+}
+
+// One read of up to `size` bytes at `offset`, leaving the file position
+// alone where the system can: the count, 0 at the end of the file, or -1
+// with errno set.  Safe to call from several threads on one descriptor.
+inline std::ptrdiff_t read_some_at(int fd, void *into, std::size_t size, std::uint64_t offset)
+{
+#ifdef _WIN32
+	OVERLAPPED at = {};
+	at.Offset = static_cast<DWORD>(offset);
+	at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+	DWORD n = 0;
+	DWORD asked = static_cast<DWORD>(size < 0x40000000 ? size : 0x40000000);
+	HANDLE file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+	if (ReadFile(file, into, asked, &n, &at))
+		return static_cast<std::ptrdiff_t>(n);
+	if (GetLastError() == ERROR_HANDLE_EOF)
+		return 0;
+	errno = EIO;
+	return -1;
+#else
+	for (;;) {
+		std::ptrdiff_t n = pread(fd, into, size, static_cast<off_t>(offset));
+		if (n >= 0 || errno != EINTR)
+			return n;
+	}
+#endif
+}
+
+// Moves the file position to `offset`.  Returns false with errno set.
+inline bool seek_to(int fd, std::uint64_t offset)
+{
+#ifdef _WIN32
+	return _lseeki64(fd, static_cast<__int64>(offset), SEEK_SET) >= 0;
+#else
+	return lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+#endif
+}
+
+// The size of the regular file open on fd, or -1 for anything else (a
+// pipe, a device) or when it cannot be told.
+inline std::int64_t regular_file_size(int fd)
+{
+#ifdef _WIN32
+	struct _stat64 st;
+	if (_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+		return -1;
+#else
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+		return -1;
+#endif
+	return static_cast<std::int64_t>(st.st_size);
+}
+
+// How many processors this process may run on: fewer than the machine has
+// when an affinity mask (taskset, say) narrows them.
+inline unsigned usable_processors()
+{
+#ifdef _WIN32
+	DWORD_PTR process = 0, system = 0;
+	if (!GetProcessAffinityMask(GetCurrentProcess(), &process, &system) || process == 0)
+		return 1;
+	unsigned count = 0;
+	for (; process != 0; process &= process - 1)
+		++count;
+	return count;
+#else
+	cpu_set_t set;
+	if (sched_getaffinity(0, sizeof set, &set) != 0)
+		return 1;
+	return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
 }
 
 // Makes standard output and standard error write their bytes untranslated.
