@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "random_bits.h"
+
 namespace {
 
 struct shell_result {
@@ -252,7 +254,7 @@ TEST_F(Faults, ShortWrites)
 		lines += std::to_string(i) + "\r\n";
 	}
 	write("016.dat", numbers);
-	const std::string shim = "timeout 20 env LD_PRELOAD='" SHORT_WRITES_LIBRARY "' ";
+	const std::string shim = "timeout 20 env LD_PRELOAD='" IO_FAULTS_LIBRARY "' ";
 	shell_result r = run_program(shim + "SHORT_WRITES_AT_MOST=3", ">out 2>err");
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(read("err"), "");
@@ -328,6 +330,61 @@ TEST_F(Faults, PipeAsDataFile)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(read("out"), "2\r\n12\r\n-3\r\n1\r\n");
 	EXPECT_EQ(read("err"), "");
+}
+
+// Numbers that keep the stack between empty and full, on lines of a few,
+// some of them long: `size` bytes or a little more.
+std::string balanced_numbers(std::size_t size)
+{
+	random_bits r{8};
+	std::string data;
+	int depth = 0;
+	while (data.size() < size) {
+		if (depth == 10 || (depth > 0 && next(r) % 2)) {
+			data += '0';
+			--depth;
+		} else {
+			std::int32_t value = static_cast<std::int32_t>(next(r)) >> (next(r) % 2 ? 0 : 20);
+			data += std::to_string(value != 0 ? value : 7);
+			++depth;
+		}
+		data += next(r) % 6 ? " " : "\r\n";
+	}
+	return data;
+}
+
+// A big file runs on every processor; with taskset, on one, the way every
+// small file does.  Both runs print the same bytes and stop the same way,
+// for data that runs to its end, that fails late, and that cannot be read
+// past a point.
+TEST_F(Faults, SameOnEveryProcessor)
+{
+	if (shell("[ \"$(nproc)\" -ge 2 ] && taskset -c 0 true").status != 0)
+		GTEST_SKIP() << "one processor, or no taskset";
+	const std::string numbers = balanced_numbers(6 << 20);
+	const std::string faults = "env LD_PRELOAD='" IO_FAULTS_LIBRARY "' ";
+	struct {
+		const char *name;
+		std::string data;
+		std::string before;
+		int status;
+	} cases[] = {
+	    {"to the end", numbers + "\x1a 1 0", "", 0},
+	    {"a late unexpected byte", numbers + "\r\n  7 x", "", 1},
+	    {"a late empty stack", numbers + " 0 0 0 0 0 0 0 0 0 0 0", "", 1},
+	    {"a read that fails", numbers, faults + "READS_FAIL_FROM=5000003", 2},
+	};
+	for (const auto &c : cases) {
+		write("016.dat", c.data);
+		shell_result all = run_program(c.before, ">out 2>err");
+		std::string out = read("out"), err = read("err");
+		shell_result one = run_program("taskset -c 0 " + c.before, ">out 2>err");
+		EXPECT_EQ(all.status, c.status) << c.name;
+		EXPECT_EQ(one.status, all.status) << c.name;
+		EXPECT_EQ(read("err"), err) << c.name;
+		EXPECT_TRUE(read("out") == out) << c.name << ": the output differs";
+		EXPECT_GT(out.size(), 1000000u) << c.name;
+	}
 }
 
 // 200 MiB of one number's digits: read in constant memory, reduced as

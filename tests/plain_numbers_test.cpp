@@ -8,6 +8,7 @@
 
 #include "data_file/byte_classes.h"
 #include "number_stack/number_stack.h"
+#include "parallel_run/parallel_run.h"
 #include "random_bits.h"
 
 namespace {
@@ -54,13 +55,19 @@ struct run {
 	std::string error;
 };
 
-run replayed(const std::string &data, std::size_t block_size)
+// The run in windows of plain numbers, in blocks of `block_size`; with
+// `threads`, in chunks of `chunk_size` on that many threads.
+run replayed(const std::string &data, std::size_t block_size, unsigned threads = 0,
+             std::size_t chunk_size = 0)
 {
 	data_file f = open_data_bytes(data.data(), data.size(), block_size);
 	run r;
 	output out;
 	out.capture = &r.printed;
-	r.error = describe(replay(f, out));
+	parallel_settings settings;
+	settings.threads = threads;
+	settings.chunk_size = chunk_size;
+	r.error = describe(replay_parallel(f, out, settings));
 	return r;
 }
 
@@ -110,6 +117,12 @@ TEST(PlainNumbers, SameAsSingleSteps)
 			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", blocks of " << block_size;
 			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;
 		}
+		// Chunks from a few bytes to whole windows and more.
+		unsigned threads = 1 + static_cast<unsigned>(next(r) % 3);
+		std::size_t chunk_size = 1 + static_cast<std::size_t>(next(r) % (next(r) % 2 ? 16 : 600));
+		run got = replayed(data, 4096, threads, chunk_size);
+		ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", chunks of " << chunk_size;
+		ASSERT_EQ(got.error, expected.error) << "file " << file << ", chunks of " << chunk_size;
 	}
 }
 

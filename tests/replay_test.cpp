@@ -5,6 +5,7 @@
 #include <string>
 
 #include "number_stack/number_stack.h"
+#include "parallel_run/parallel_run.h"
 
 namespace {
 
@@ -59,7 +60,28 @@ const run_case RUN_CASES[] = {
     {"byte order mark not first", "1 0 \xef\xbb\xbf", "1\r\n", "number_stack: 016.dat:1:5: unexpected byte 0xEF", 1},
     {"after 0x1A nothing counts", "1 0\x1a x 0", "1\r\n", "", 0},
     {"byte order mark, then 0x1A", "\xef\xbb\xbf" "1 0\x1a" "2 0", "1\r\n", "", 0},
+    {"byte order mark", "\xef\xbb\xbf" "5 6 0\r\n0", "6\r\n5\r\n", "", 0},
+    {"CRs join digits", "7 1\r2\r\r3 0\r\n0", "123\r\n7\r\n", "", 0},
+    {"emptied, then full", "1 2 0 0\n3 4 5 6 7 8 9 10 11 12 13", "2\r\n1\r\n",
+     "number_stack: 016.dat:2:24: cannot push 13: the stack is full (10 numbers)", 1},
+    {"full, then popped below the start", "1 2 3 4 5 6 7 8 9 1 1 0 0 0", "",
+     "number_stack: 016.dat:1:21: cannot push 1: the stack is full (10 numbers)", 1},
+    {"a number longer than a cut is looked for", "9 1" + std::string(70000, '0') + "7 0 0", "7\r\n9\r\n", "", 0},
 };
+
+// Checks a run of case `c` against the table.
+void expect_run(const run_case &c, const run_outcome &outcome, const std::string &printed,
+                const std::string &how)
+{
+	std::string error = describe(outcome);
+	if (!error.empty()) {
+		EXPECT_EQ(error.back(), '\n') << c.name;
+		error.pop_back();
+	}
+	EXPECT_EQ(printed, c.printed) << c.name << ", " << how;
+	EXPECT_EQ(error, c.error) << c.name << ", " << how;
+	EXPECT_EQ(exit_status(outcome), c.status) << c.name << ", " << how;
+}
 
 const std::size_t BLOCK_SIZES[] = {1, 2, 3, 5, 8, 9, DATA_FILE_BLOCK_SIZE};
 
@@ -71,15 +93,29 @@ TEST(Replay, PrintsAndStops)
 			std::string printed;
 			output out;
 			out.capture = &printed;
-			run_outcome outcome = replay(f, out);
-			std::string error = describe(outcome);
-			if (!error.empty()) {
-				EXPECT_EQ(error.back(), '\n') << c.name;
-				error.pop_back();
+			expect_run(c, replay(f, out), printed, "blocks of " + std::to_string(block_size));
+		}
+	}
+}
+
+// On threads, every chunk boundary falls somewhere new at one of these
+// sizes: every case runs exactly as on one thread.
+TEST(Replay, SameOnThreads)
+{
+	for (const run_case &c : RUN_CASES) {
+		for (std::size_t chunk_size : {1, 2, 3, 4, 5, 7, 11, 17, 64}) {
+			for (unsigned threads : {1u, 2u, 4u}) {
+				data_file f = open_data_bytes(c.bytes.data(), c.bytes.size(), 3);
+				std::string printed;
+				output out;
+				out.capture = &printed;
+				parallel_settings settings;
+				settings.threads = threads;
+				settings.chunk_size = chunk_size;
+				expect_run(c, replay_parallel(f, out, settings), printed,
+				           "chunks of " + std::to_string(chunk_size) + " on " +
+				               std::to_string(threads) + " threads");
 			}
-			EXPECT_EQ(printed, c.printed) << c.name << ", blocks of " << block_size;
-			EXPECT_EQ(error, c.error) << c.name << ", blocks of " << block_size;
-			EXPECT_EQ(exit_status(outcome), c.status) << c.name;
 		}
 	}
 }
