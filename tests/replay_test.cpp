@@ -103,7 +103,7 @@ TEST(Replay, PrintsAndStops)
 TEST(Replay, SameOnThreads)
 {
 	for (const run_case &c : RUN_CASES) {
-		for (std::size_t chunk_size : {1, 2, 3, 4, 5, 7, 11, 17, 64}) {
+		for (std::size_t chunk_size : {1u, 2u, 3u, 4u, 5u, 7u, 11u, 17u, 64u}) {
 			for (unsigned threads : {1u, 2u, 4u}) {
 				data_file f = open_data_bytes(c.bytes.data(), c.bytes.size(), 3);
 				std::string printed;
