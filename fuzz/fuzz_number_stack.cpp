@@ -1,15 +1,18 @@
 // Differential fuzz target: the whole run over arbitrary bytes, read in
-// small blocks of a size that the input chooses, against the reference
-// reading of the rules.  Any difference in the printed bytes, the error,
-// its line:column or number, or the text of its message, aborts.
+// small blocks of a size that the input chooses, on one thread or in
+// chunks on several, against the reference reading of the rules.  Any
+// difference in the printed bytes, the error, its line:column or number,
+// or the text of its message, aborts.
 //
-// The input's first byte chooses the block size; the rest is the file.
+// The input's first byte chooses the block size, its second the threads
+// and the chunk size; the rest is the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "number_stack/number_stack.h"
+#include "parallel_run/parallel_run.h"
 #include "reference.h"
 
 namespace {
@@ -21,6 +24,20 @@ std::size_t block_size_for(unsigned char choice)
 	if (choice < 192)
 		return 1 + choice % 24;
 	return 64 + static_cast<std::size_t>(choice - 192) * 61;
+}
+
+// Three times in four the one-thread run, which is a hundred times
+// quicker; else 1 to 4 threads, on chunks of 1 to 14 bytes, where every
+// cut falls somewhere new, or of a few hundred.
+parallel_settings settings_for(unsigned char choice)
+{
+	parallel_settings settings;
+	if (choice < 192)
+		return settings;
+	settings.threads = 1 + choice % 4;
+	unsigned size = (choice >> 2) % 16;
+	settings.chunk_size = size < 14 ? 1 + size : 64 * (size - 9);
+	return settings;
 }
 
 const char *kind_name(failure kind)
@@ -50,10 +67,10 @@ const char *kind_name(failure kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
 {
-	if (size == 0)
+	if (size < 2)
 		return 0;
-	const unsigned char *bytes = input + 1;
-	std::size_t length = size - 1;
+	const unsigned char *bytes = input + 2;
+	std::size_t length = size - 2;
 
 	data_file file = open_data_bytes(bytes, length, block_size_for(input[0]));
 	std::string printed;
@@ -63,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	out.capture = &printed;
 	out.used = 0;
 	out.error_code = 0;
-	run_outcome ours = replay(file, out);
+	run_outcome ours = replay_parallel(file, out, settings_for(input[1]));
 	reference_run expected = run_reference(bytes, length);
 
 	if (printed != expected.printed)

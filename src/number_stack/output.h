@@ -22,7 +22,7 @@ struct output {
 	// The sink: a descriptor, or, when capture is set, a string in memory.
 	int fd = 1;
 	std::string *capture = nullptr;
-	std::vector<char> buffer = std::vector<char>(OUTPUT_BUFFER_SIZE);
+	std::vector<char> buffer = std::vector<char>(OUTPUT_BUFFER_SIZE); // at least 1 KiB
 	std::size_t used = 0;
 	std::uint64_t written = 0; // bytes handed to the sink
 	int error_code = 0; // errno of the first failed write; nothing is written after it
@@ -107,7 +107,7 @@ bool write_output(output &out, const char *bytes, std::size_t size);
 // keeps its own cursor into the buffer.
 inline bool print_number(output &out, number_text text)
 {
-	if (OUTPUT_BUFFER_SIZE - out.used < MAX_PRINTED_LENGTH && !flush_output(out))
+	if (out.buffer.size() - out.used < MAX_PRINTED_LENGTH && !flush_output(out))
 		return false;
 	out.used = static_cast<std::size_t>(print_text(out.buffer.data() + out.used, text, true) - out.buffer.data());
 	return true;

@@ -54,7 +54,7 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 	const unsigned char *p = f.pos;
 	char *const line_start = out.buffer.data();
 	// Room is made once a window, for as many lines as a window can pop.
-	char *const last_window = line_start + OUTPUT_BUFFER_SIZE - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
+	char *const last_window = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
 	int highest = stack.top; // since the last hole
 	run_outcome outcome;

@@ -147,9 +147,13 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	r.settled = replay_part(chunk, out, r.stack, r.holes).kind == failure::none;
 }
 
+// A worker's output goes to the chunks' own strings, a little at a time.
+constexpr std::size_t WORKER_BUFFER_SIZE = 16 * 1024;
+
 void work(parallel_state &state)
 {
 	output out;
+	out.buffer.resize(WORKER_BUFFER_SIZE);
 	std::unique_lock<std::mutex> hold(state.lock);
 	for (;;) {
 		// A chunk may take a slot once the ordered pass is done with the
