@@ -157,6 +157,10 @@ const run_case RUN_CASES[] = {
      "number_stack: 016.dat:2:1: cannot push 11: the stack is full (10 numbers)\n", 1},
     {"unexpected byte", data::file, "1 0 1 0\n\xff", "", "", "1\r\n1\r\n",
      "number_stack: 016.dat:2:1: unexpected byte 0xFF\n", 1},
+    // Big enough to run on threads where there are processors for them.
+    {"a big file", data::file, repeat("12 -3 0 0\r\n", 600000), "", "", repeat("-3\r\n12\r\n", 600000), "", 0},
+    {"a big file, failing at its end", data::file, repeat("12 -3 0 0\r\n", 600000) + "\t0", "", "",
+     repeat("-3\r\n12\r\n", 600000), "number_stack: 016.dat:600001:2: nothing to pop: the stack is empty\n", 1},
 };
 
 TEST_F(EndToEnd, Runs)

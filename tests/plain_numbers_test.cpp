@@ -55,10 +55,11 @@ struct run {
 	std::string error;
 };
 
-// The run in windows of plain numbers, in blocks of `block_size`; with
-// `threads`, in chunks of `chunk_size` on that many threads.
-run replayed(const std::string &data, std::size_t block_size, unsigned threads = 0,
-             std::size_t chunk_size = 0)
+// The run in windows of plain numbers classified by `path`, in blocks of
+// `block_size`; with `threads`, in chunks of `chunk_size` on that many
+// threads.
+run replayed(const std::string &data, std::size_t block_size, byte_class_path path,
+             unsigned threads = 0, std::size_t chunk_size = 0)
 {
 	data_file f = open_data_bytes(data.data(), data.size(), block_size);
 	run r;
@@ -67,6 +68,7 @@ run replayed(const std::string &data, std::size_t block_size, unsigned threads =
 	parallel_settings settings;
 	settings.threads = threads;
 	settings.chunk_size = chunk_size;
+	settings.path = path;
 	r.error = describe(replay_parallel(f, out, settings));
 	return r;
 }
@@ -113,39 +115,65 @@ TEST(PlainNumbers, SameAsSingleSteps)
 		std::string data = generate(r, 64 + static_cast<std::size_t>(next(r) % 4000));
 		run expected = stepped(data);
 		for (std::size_t block_size : {64u, 100u, 1000u, 4096u}) {
-			run got = replayed(data, block_size);
+			run got = replayed(data, block_size, fastest_byte_class_path());
 			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", blocks of " << block_size;
 			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;
+		}
+		for (byte_class_path path : BYTE_CLASS_PATHS) {
+			if (!byte_class_path_supported(path))
+				continue;
+			run got = replayed(data, 1000, path);
+			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", path " << static_cast<int>(path);
+			ASSERT_EQ(got.error, expected.error) << "file " << file << ", path " << static_cast<int>(path);
 		}
 		// Chunks from a few bytes to whole windows and more.
 		unsigned threads = 1 + static_cast<unsigned>(next(r) % 3);
 		std::size_t chunk_size = 1 + static_cast<std::size_t>(next(r) % (next(r) % 2 ? 16 : 600));
-		run got = replayed(data, 4096, threads, chunk_size);
+		run got = replayed(data, 4096, fastest_byte_class_path(), threads, chunk_size);
 		ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", chunks of " << chunk_size;
 		ASSERT_EQ(got.error, expected.error) << "file " << file << ", chunks of " << chunk_size;
 	}
 }
 
-#ifdef NUMBER_STACK_HAVE_SSE2
-// The vector classes and the portable ones agree on every byte value.
-TEST(ByteClasses, VectorAndPortableAgree)
+byte_classes classify_window_with(byte_class_path path, const unsigned char *p)
+{
+	switch (path) {
+	case byte_class_path::avx512:
+		return classify_window<byte_class_path::avx512>(p);
+	case byte_class_path::avx2:
+		return classify_window<byte_class_path::avx2>(p);
+	case byte_class_path::sse2:
+		return classify_window<byte_class_path::sse2>(p);
+	case byte_class_path::portable:
+		break;
+	}
+	return classify_window<byte_class_path::portable>(p);
+}
+
+// Every path this processor runs gives the portable classes of every byte
+// value, at every offset from an alignment.
+TEST(ByteClasses, EveryPathAgrees)
 {
 	unsigned char window[WINDOW_SIZE + 16] = {};
-	for (unsigned first = 0; first < 256; first += WINDOW_SIZE) {
-		for (unsigned i = 0; i < WINDOW_SIZE; ++i)
-			window[i] = static_cast<unsigned char>(first + i);
-		for (unsigned shift = 0; shift < 4; ++shift) {
-			byte_classes vector = classify_window_sse2(window + shift);
-			byte_classes portable = classify_window_portable(window + shift);
-			EXPECT_EQ(vector.digits, portable.digits);
-			EXPECT_EQ(vector.zero_digits, portable.zero_digits);
-			EXPECT_EQ(vector.signs, portable.signs);
-			EXPECT_EQ(vector.plus_signs, portable.plus_signs);
-			EXPECT_EQ(vector.blanks, portable.blanks);
-			EXPECT_EQ(vector.carriage_returns, portable.carriage_returns);
+	for (byte_class_path path : BYTE_CLASS_PATHS) {
+		if (!byte_class_path_supported(path))
+			continue;
+		for (unsigned first = 0; first < 256; first += WINDOW_SIZE) {
+			for (unsigned i = 0; i < WINDOW_SIZE; ++i)
+				window[i] = static_cast<unsigned char>(first + i);
+			for (unsigned shift = 0; shift < 4; ++shift) {
+				byte_classes vector = classify_window_with(path, window + shift);
+				byte_classes portable = classify_window_portable(window + shift);
+				int p = static_cast<int>(path);
+				EXPECT_EQ(vector.digits, portable.digits) << "path " << p;
+				EXPECT_EQ(vector.zero_digits, portable.zero_digits) << "path " << p;
+				EXPECT_EQ(vector.signs, portable.signs) << "path " << p;
+				EXPECT_EQ(vector.plus_signs, portable.plus_signs) << "path " << p;
+				EXPECT_EQ(vector.blanks, portable.blanks) << "path " << p;
+				EXPECT_EQ(vector.carriage_returns, portable.carriage_returns) << "path " << p;
+			}
 		}
 	}
 }
-#endif
 
 } // namespace

@@ -11,6 +11,10 @@
 #if (defined(__SSE2__) || defined(_M_X64)) && !defined(NUMBER_STACK_PORTABLE)
 #include <emmintrin.h>
 #define NUMBER_STACK_HAVE_SSE2 1
+// Wider vectors are built too, for the processors that have them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define NUMBER_STACK_HAVE_AVX 1
+#endif
 #endif
 
 inline constexpr unsigned WINDOW_SIZE = 64;
@@ -83,13 +87,44 @@ inline byte_classes classify_window_sse2(const unsigned char *p)
 }
 #endif
 
+#ifdef NUMBER_STACK_HAVE_AVX
+// Out of line, compiled for the instructions they use: callers must check
+// byte_class_path_supported first.
+byte_classes classify_window_avx2(const unsigned char *p);
+byte_classes classify_window_avx512(const unsigned char *p);
+#endif
+
+// The ways to classify a window, from the narrowest.  Every one gives the
+// same classes; which are built depends on the target, which run on the
+// processor.
+enum class byte_class_path { portable, sse2, avx2, avx512 };
+
+inline constexpr byte_class_path BYTE_CLASS_PATHS[] = {
+    byte_class_path::portable, byte_class_path::sse2, byte_class_path::avx2, byte_class_path::avx512,
+};
+
+// Whether `path` is built into the program and this processor runs it.
+bool byte_class_path_supported(byte_class_path path);
+
+// The widest path supported, found once.
+byte_class_path fastest_byte_class_path();
+
+// Classifies with `path`, which must be supported.  Unbuilt paths fall
+// back to the portable one, which never runs for them.
+template <byte_class_path path>
 inline byte_classes classify_window(const unsigned char *p)
 {
-#ifdef NUMBER_STACK_HAVE_SSE2
-	return classify_window_sse2(p);
-#else
-	return classify_window_portable(p);
+#ifdef NUMBER_STACK_HAVE_AVX
+	if constexpr (path == byte_class_path::avx512)
+		return classify_window_avx512(p);
+	if constexpr (path == byte_class_path::avx2)
+		return classify_window_avx2(p);
 #endif
+#ifdef NUMBER_STACK_HAVE_SSE2
+	if constexpr (path != byte_class_path::portable)
+		return classify_window_sse2(p);
+#endif
+	return classify_window_portable(p);
 }
 
 #endif

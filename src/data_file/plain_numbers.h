@@ -32,12 +32,13 @@ struct plain_window {
 // that may join digits.  This is exactly what that many read steps would
 // do: none of them can meet the end of the data, since the window lies
 // inside the block.  Returns false, taking nothing, when the next step
-// must be read_number.
+// must be read_number.  `path` classifies the bytes.
+template <byte_class_path path>
 inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain_window &window)
 {
 	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
 		return false;
-	byte_classes c = classify_window(p);
+	byte_classes c = classify_window<path>(p);
 	std::uint64_t digits = c.digits, signs = c.signs;
 	std::uint64_t numeric = digits | signs;
 	std::uint64_t careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "../data_file/byte_classes.h"
 #include "../data_file/data_file.h"
 #include "output.h"
 
@@ -91,8 +92,10 @@ struct run_outcome {
 // Runs the data through the stack, printing to `out`, until the end of the
 // data or the first failure; everything printed before a failure is
 // flushed to `out`'s sink.  The stack starts empty, or as given.
+// The bytes are classified by `path`, where the processor has it.
 run_outcome replay(data_file &file, output &out);
-run_outcome replay(data_file &file, output &out, number_stack &stack);
+run_outcome replay(data_file &file, output &out, number_stack &stack,
+                   byte_class_path path = fastest_byte_class_path());
 
 // What a run over part of the data leaves to the numbers pushed before it.
 struct stack_holes {
@@ -110,7 +113,8 @@ struct stack_holes {
 // A zero on that empty stack leaves a hole.  Stops with a failure only
 // where every start would fail: a byte that can begin no number, an
 // eleventh hole, an eleventh number of the part on the stack.
-run_outcome replay_part(data_file &file, output &out, number_stack &stack, stack_holes &holes);
+run_outcome replay_part(data_file &file, output &out, number_stack &stack, stack_holes &holes,
+                        byte_class_path path = fastest_byte_class_path());
 
 // The one line of standard error that reports a failed run, with its line
 // end; empty for a run that reached the end of the data.

@@ -41,7 +41,7 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 // The loop of a run.  A `part` run is one over part of the data, from a
 // stack whose numbers are unknown (see replay_part): only it keeps the
 // peak, and only where the stack refuses a number does it differ.
-template <bool part>
+template <bool part, byte_class_path path>
 run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
 	if (f.error != data_error::none)
@@ -89,7 +89,7 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 		}
 		// Whole windows of plain numbers where it can, one careful read
 		// step where it cannot.
-		bool plain = read_plain_window(f, p, window);
+		bool plain = read_plain_window<path>(f, p, window);
 		for (std::uint64_t starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = static_cast<unsigned>(std::countr_zero(starts));
 			number_text text;
@@ -151,11 +151,30 @@ run_outcome flushed(run_outcome outcome, output &out)
 	return outcome;
 }
 
+// The run with the path chosen; an unsupported one runs as the portable.
+template <bool part>
+run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack &stack, stack_holes *holes)
+{
+	if (!byte_class_path_supported(path))
+		path = byte_class_path::portable;
+	switch (path) {
+	case byte_class_path::avx512:
+		return run<part, byte_class_path::avx512>(f, out, stack, holes);
+	case byte_class_path::avx2:
+		return run<part, byte_class_path::avx2>(f, out, stack, holes);
+	case byte_class_path::sse2:
+		return run<part, byte_class_path::sse2>(f, out, stack, holes);
+	case byte_class_path::portable:
+		break;
+	}
+	return run<part, byte_class_path::portable>(f, out, stack, holes);
+}
+
 } // namespace
 
-run_outcome replay(data_file &f, output &out, number_stack &stack)
+run_outcome replay(data_file &f, output &out, number_stack &stack, byte_class_path path)
 {
-	return flushed(run<false>(f, out, stack, nullptr), out);
+	return flushed(run_on<false>(path, f, out, stack, nullptr), out);
 }
 
 run_outcome replay(data_file &f, output &out)
@@ -164,8 +183,9 @@ run_outcome replay(data_file &f, output &out)
 	return replay(f, out, stack);
 }
 
-run_outcome replay_part(data_file &f, output &out, number_stack &stack, stack_holes &holes)
+run_outcome replay_part(data_file &f, output &out, number_stack &stack, stack_holes &holes,
+                        byte_class_path path)
 {
 	holes = stack_holes{};
-	return flushed(run<true>(f, out, stack, &holes), out);
+	return flushed(run_on<true>(path, f, out, stack, &holes), out);
 }

@@ -144,7 +144,7 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	out.used = 0;
 	out.written = 0;
 	r.stack = number_stack{};
-	r.settled = replay_part(chunk, out, r.stack, r.holes).kind == failure::none;
+	r.settled = replay_part(chunk, out, r.stack, r.holes, state.settings->path).kind == failure::none;
 }
 
 // A worker's output goes to the chunks' own strings, a little at a time.
@@ -165,7 +165,7 @@ void work(parallel_state &state)
 		if (state.stop)
 			return;
 		std::uint64_t k = state.next++;
-		chunk_slot &slot = state.slots[k % state.slots.size()];
+		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slots.size())];
 		hold.unlock();
 		run_chunk(state, k, slot, out);
 		hold.lock();
@@ -217,7 +217,7 @@ run_outcome take_in_order(parallel_state &state, output &out, number_stack &stac
 	at = {1, 1};
 	hand_over = false;
 	for (std::uint64_t k = 0;; ++k) {
-		chunk_slot &slot = state.slots[k % state.slots.size()];
+		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slots.size())];
 		{
 			std::unique_lock<std::mutex> hold(state.lock);
 			state.changed.wait(hold, [&] { return slot.done == k; });
@@ -278,7 +278,7 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 	number_stack stack;
 	run_outcome outcome;
 	if (!worth_threads(f, settings)) {
-		outcome = replay(f, out, stack);
+		outcome = replay(f, out, stack, settings.path);
 	} else {
 		parallel_state state;
 		state.file = &f;
@@ -301,7 +301,7 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 		if (hand_over) {
 			// A source that cannot move there fails the run as a read would.
 			seek_data_file(f, offset, at);
-			outcome = replay(f, out, stack);
+			outcome = replay(f, out, stack, settings.path);
 		} else if (outcome.kind == failure::none && !flush_output(out)) {
 			outcome.kind = failure::write_error;
 			outcome.error_code = out.error_code;

@@ -33,6 +33,7 @@ struct parallel_settings {
 	unsigned threads = 0;           // worker threads; 0: the one-thread run
 	std::size_t chunk_size = 0;     // bytes, at least 1
 	std::uint64_t smallest_file = 0; // smaller data runs on one thread
+	byte_class_path path = fastest_byte_class_path();
 	parallel_timing *timing = nullptr;
 };
 

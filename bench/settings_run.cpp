@@ -1,0 +1,45 @@
+// number_stack with the settings that the program chooses for itself set
+// by hand, for the benchmark: the worker threads, the chunk size and the
+// classifier's path.  Runs ./016.dat to standard output as the program
+// does, then reports on standard error the seconds of the whole run and of
+// its ordered pass.
+//
+//   settings_run THREADS [CHUNK_KIB [PATH]]
+//
+// THREADS 0 is the one-thread run; PATH is portable, sse2, avx2 or avx512.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "number_stack/number_stack.h"
+#include "parallel_run/parallel_run.h"
+
+int main(int argc, char **argv)
+{
+	if (argc < 2) {
+		std::fprintf(stderr, "usage: settings_run THREADS [CHUNK_KIB [PATH]]\n");
+		return 2;
+	}
+	parallel_settings settings = default_parallel_settings();
+	settings.threads = static_cast<unsigned>(std::atoi(argv[1]));
+	if (argc > 2)
+		settings.chunk_size = std::strtoull(argv[2], nullptr, 10) * 1024;
+	if (argc > 3) {
+		const char *names[] = {"portable", "sse2", "avx2", "avx512"};
+		for (byte_class_path path : BYTE_CLASS_PATHS)
+			if (std::strcmp(argv[3], names[static_cast<int>(path)]) == 0)
+				settings.path = path;
+		if (!byte_class_path_supported(settings.path)) {
+			std::fprintf(stderr, "settings_run: this processor has no %s\n", argv[3]);
+			return 2;
+		}
+	}
+	parallel_timing timing;
+	settings.timing = &timing;
+	data_file file = open_data_file();
+	output out;
+	run_outcome outcome = replay_parallel(file, out, settings);
+	std::fprintf(stderr, "%s%.6f %.6f\n", describe(outcome).c_str(), timing.total_seconds,
+	             timing.ordered_seconds);
+	return exit_status(outcome);
+}
