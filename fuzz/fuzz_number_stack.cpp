@@ -4,8 +4,9 @@
 // difference in the printed bytes, the error, its line:column or number,
 // or the text of its message, aborts.
 //
-// The input's first byte chooses the block size, its second the threads
-// and the chunk size; the rest is the file.
+// The input's first byte chooses the block size, its second the path that
+// classifies bytes and the threads, its third the chunk size; the rest is
+// the file.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -27,16 +28,18 @@ std::size_t block_size_for(unsigned char choice)
 }
 
 // Three times in four the one-thread run, which is a hundred times
-// quicker; else 1 to 4 threads, on chunks of 1 to 14 bytes, where every
-// cut falls somewhere new, or of a few hundred.
-parallel_settings settings_for(unsigned char choice)
+// quicker; else 1 to 4 threads, on chunks of 1 to 16 bytes, where every
+// cut falls somewhere new, or of a few hundred.  A path this processor
+// lacks runs as the portable one.
+parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
-	if (choice < 192)
+	settings.path = BYTE_CLASS_PATHS[path_and_threads % 4];
+	unsigned threads = path_and_threads >> 2;
+	if (threads < 48)
 		return settings;
-	settings.threads = 1 + choice % 4;
-	unsigned size = (choice >> 2) % 16;
-	settings.chunk_size = size < 14 ? 1 + size : 64 * (size - 9);
+	settings.threads = 1 + threads % 4;
+	settings.chunk_size = chunk < 240 ? 1 + chunk % 16 : 64 * (chunk - 238u);
 	return settings;
 }
 
@@ -67,10 +70,10 @@ const char *kind_name(failure kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
 {
-	if (size < 2)
+	if (size < 3)
 		return 0;
-	const unsigned char *bytes = input + 2;
-	std::size_t length = size - 2;
+	const unsigned char *bytes = input + 3;
+	std::size_t length = size - 3;
 
 	data_file file = open_data_bytes(bytes, length, block_size_for(input[0]));
 	std::string printed;
@@ -80,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	out.capture = &printed;
 	out.used = 0;
 	out.error_code = 0;
-	run_outcome ours = replay_parallel(file, out, settings_for(input[1]));
+	run_outcome ours = replay_parallel(file, out, settings_for(input[1], input[2]));
 	reference_run expected = run_reference(bytes, length);
 
 	if (printed != expected.printed)
