@@ -1,6 +1,7 @@
 // The printed form of every kind of number.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,23 @@ TEST(Output, BufferFlushesWhenFull)
 	}
 	ASSERT_TRUE(flush_output(out));
 	EXPECT_EQ(sink, expected);
+}
+
+// A buffer kept for its caller, with no sink: a line that does not fit
+// fails the print and loses nothing already in it.
+TEST(Output, KeptBufferRefusesToOverflow)
+{
+	output out;
+	out.fd = -1;
+	out.buffer.resize(1024);
+	std::string expected;
+	std::int32_t v = 0;
+	while (print_number(out, text_of(++v)))
+		expected += std::to_string(v) + "\r\n";
+	EXPECT_EQ(out.error_code, ENOSPC);
+	EXPECT_EQ(std::string(out.buffer.data(), out.used), expected);
+	EXPECT_GT(out.used, 1000u);
+	EXPECT_TRUE(flush_output(out) == false);
 }
 
 } // namespace

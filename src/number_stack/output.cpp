@@ -29,19 +29,35 @@ bool write_all(output &out, const char *p, std::size_t left)
 	return true;
 }
 
+bool kept(const output &out)
+{
+	return out.fd < 0 && !out.capture;
+}
+
 } // namespace
 
 bool flush_output(output &out)
 {
+	if (kept(out))
+		return out.error_code == 0;
 	std::size_t used = out.used;
 	out.used = 0;
 	return write_all(out, out.buffer.data(), used);
 }
 
+bool make_room(output &out)
+{
+	if (kept(out)) {
+		out.error_code = ENOSPC;
+		return false;
+	}
+	return flush_output(out);
+}
+
 bool write_output(output &out, const char *bytes, std::size_t size)
 {
 	if (size > out.buffer.size() - out.used) {
-		if (!flush_output(out))
+		if (!make_room(out))
 			return false;
 		if (size >= out.buffer.size())
 			return write_all(out, bytes, size);

@@ -20,6 +20,8 @@ inline constexpr std::size_t MAX_PRINTED_LENGTH = 16;
 
 struct output {
 	// The sink: a descriptor, or, when capture is set, a string in memory.
+	// With neither, the buffer itself: its bytes stay for the caller, and a
+	// run that would need more room fails (ENOSPC).
 	int fd = 1;
 	std::string *capture = nullptr;
 	std::vector<char> buffer = std::vector<char>(OUTPUT_BUFFER_SIZE); // at least 1 KiB
@@ -98,6 +100,10 @@ inline char *print_text(char *to, number_text text, bool printed)
 // Writes out everything buffered.  Returns false once a write has failed.
 bool flush_output(output &out);
 
+// Empties the buffer so that it takes more lines, as flush_output does;
+// a buffer kept for its caller cannot be emptied.
+bool make_room(output &out);
+
 // Appends `size` bytes, written straight from `bytes` when they are more
 // than the buffer holds.  Returns false once a write has failed.
 bool write_output(output &out, const char *bytes, std::size_t size);
@@ -107,7 +113,7 @@ bool write_output(output &out, const char *bytes, std::size_t size);
 // keeps its own cursor into the buffer.
 inline bool print_number(output &out, number_text text)
 {
-	if (out.buffer.size() - out.used < MAX_PRINTED_LENGTH && !flush_output(out))
+	if (out.buffer.size() - out.used < MAX_PRINTED_LENGTH && !make_room(out))
 		return false;
 	out.used = static_cast<std::size_t>(print_text(out.buffer.data() + out.used, text, true) - out.buffer.data());
 	return true;

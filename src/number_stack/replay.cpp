@@ -83,7 +83,7 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 	while (!at_end_of_data(f)) {
 		if (o > last_window) {
 			out.used = static_cast<std::size_t>(o - line_start);
-			if (!flush_output(out))
+			if (!make_room(out))
 				break;
 			o = line_start;
 		}

@@ -1,6 +1,7 @@
 #include "parallel_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -22,6 +23,9 @@ constexpr std::uint64_t NO_CUT = UINT64_MAX;
 constexpr std::size_t CUT_SEARCH = 64 * 1024;
 // Read past a chunk's nominal end in one go, enough to find its cut.
 constexpr std::size_t READ_AHEAD = 4096;
+// A chunk's output over its size: the lines of ten holes, and the room
+// that the run keeps free for a window's lines.
+constexpr std::size_t CHUNK_OUTPUT_SLACK = 4096;
 
 // Some of the source's bytes, from offset `first` on, with room for the
 // padding that a data_file view writes after them.
@@ -39,8 +43,8 @@ struct chunk_result {
 	std::uint64_t end = 0;
 	bool settled = false; // run through with no failure, and cut as it should be
 	bool last = false;    // the data ends in it
-	text_position span = {1, 1}; // the position after it, counted from 1:1 at its start
-	std::string printed;
+	std::vector<char> printed; // its first `printed_size` bytes
+	std::size_t printed_size = 0;
 	number_stack stack;
 	stack_holes holes;
 };
@@ -138,22 +142,28 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	data_file chunk = open_data_view(begin, end, k == 0);
 	// A 0x1A in it ends the data; so does the source's end after it.
 	r.last = chunk.end != end || (b.at_end && r.end == b.first + b.size);
-	r.span = advance({1, 1}, chunk.block_begin, chunk.end);
-	r.printed.clear();
-	out.capture = &r.printed;
+	// The output stays in the chunk's own buffer, which is big enough for
+	// it: every line but a hole's is no longer than the number that pushed
+	// it and the zero that popped it, with their blanks.
+	out.buffer.swap(r.printed);
+	std::size_t room = static_cast<std::size_t>(r.end - r.begin) + CHUNK_OUTPUT_SLACK;
+	if (out.buffer.size() < room)
+		out.buffer.resize(room);
 	out.used = 0;
 	out.written = 0;
+	out.error_code = 0;
 	r.stack = number_stack{};
 	r.settled = replay_part(chunk, out, r.stack, r.holes, state.settings->path).kind == failure::none;
+	r.printed_size = out.used;
+	out.buffer.swap(r.printed);
 }
-
-// A worker's output goes to the chunks' own strings, a little at a time.
-constexpr std::size_t WORKER_BUFFER_SIZE = 16 * 1024;
 
 void work(parallel_state &state)
 {
+	// Prints into the chunks' buffers, and nowhere else.
 	output out;
-	out.buffer.resize(WORKER_BUFFER_SIZE);
+	out.fd = -1;
+	out.buffer.clear();
 	std::unique_lock<std::mutex> hold(state.lock);
 	for (;;) {
 		// A chunk may take a slot once the ordered pass is done with the
@@ -197,7 +207,7 @@ bool write_chunk(output &out, const number_stack &stack, const chunk_result &r)
 			return false;
 		from = to;
 	}
-	return write_output(out, r.printed.data() + from, static_cast<std::size_t>(r.printed.size() - from));
+	return write_output(out, r.printed.data() + from, static_cast<std::size_t>(r.printed_size - from));
 }
 
 using clock_type = std::chrono::steady_clock;
@@ -208,13 +218,12 @@ double seconds_since(clock_type::time_point start)
 }
 
 // Takes the chunks in file order.  Returns how the run ended, or, with
-// `hand_over` set, the offset and position where the one-thread run must
-// take over with `stack`.
+// `hand_over` set, the offset where the one-thread run must take over with
+// `stack`.
 run_outcome take_in_order(parallel_state &state, output &out, number_stack &stack,
-                          std::uint64_t &offset, text_position &at, bool &hand_over)
+                          std::uint64_t &offset, bool &hand_over)
 {
 	offset = 0;
-	at = {1, 1};
 	hand_over = false;
 	for (std::uint64_t k = 0;; ++k) {
 		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slots.size())];
@@ -232,7 +241,6 @@ run_outcome take_in_order(parallel_state &state, output &out, number_stack &stac
 		}
 		bool written = write_chunk(out, stack, r);
 		join_chunk(stack, r);
-		at = after(at, r.span);
 		offset = r.end;
 		if (state.settings->timing)
 			state.settings->timing->ordered_seconds += seconds_since(start);
@@ -248,6 +256,31 @@ run_outcome take_in_order(parallel_state &state, output &out, number_stack &stac
 		state.consumed = k + 1;
 		state.changed.notify_all();
 	}
+}
+
+// The text position of the byte at `offset`, counted by reading the
+// source again from its start: only a hand-over needs one, so the workers
+// count no lines.  Returns false, with `error` set, if a read failed.
+bool position_at(const data_file &f, std::uint64_t offset, text_position &at, int &error)
+{
+	std::vector<unsigned char> block(DATA_FILE_BLOCK_SIZE);
+	at = {1, 1};
+	for (std::uint64_t from = 0; from < offset;) {
+		std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - from));
+		std::ptrdiff_t n = read_source_at(f, block.data(), want, from);
+		if (n <= 0) {
+			error = n < 0 ? errno : EIO;
+			return false;
+		}
+		// A byte order mark has no position.  A file that starts with one
+		// is cut after it: the first read holds all of it.
+		const unsigned char *begin = block.data();
+		if (from == 0 && n >= 3 && begin[0] == 0xef && begin[1] == 0xbb && begin[2] == 0xbf)
+			begin += 3;
+		at = advance(at, begin, block.data() + n);
+		from += static_cast<std::uint64_t>(n);
+	}
+	return true;
 }
 
 // Whether the source is worth the threads: a regular file or bytes in
@@ -288,9 +321,8 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 		for (unsigned i = 0; i < settings.threads; ++i)
 			workers.emplace_back(work, std::ref(state));
 		std::uint64_t offset;
-		text_position at;
 		bool hand_over;
-		outcome = take_in_order(state, out, stack, offset, at, hand_over);
+		outcome = take_in_order(state, out, stack, offset, hand_over);
 		{
 			std::lock_guard<std::mutex> hold(state.lock);
 			state.stop = true;
@@ -298,13 +330,23 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 		}
 		for (std::thread &worker : workers)
 			worker.join();
-		if (hand_over) {
+		text_position at;
+		int error = 0;
+		if (hand_over && position_at(f, offset, at, error)) {
 			// A source that cannot move there fails the run as a read would.
 			seek_data_file(f, offset, at);
 			outcome = replay(f, out, stack, settings.path);
-		} else if (outcome.kind == failure::none && !flush_output(out)) {
-			outcome.kind = failure::write_error;
-			outcome.error_code = out.error_code;
+		} else {
+			if (hand_over) {
+				outcome.kind = failure::cannot_read;
+				outcome.error_code = error;
+			}
+			// Output that cannot be written outranks any other failure.
+			if (!flush_output(out)) {
+				outcome = run_outcome{};
+				outcome.kind = failure::write_error;
+				outcome.error_code = out.error_code;
+			}
 		}
 	}
 	if (settings.timing)
