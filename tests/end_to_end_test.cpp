@@ -9,7 +9,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,12 +18,10 @@
 namespace {
 
 struct shell_result {
-	int status;      // the exit status, or -1 when a signal ended it
-	long peak_kib;   // the peak resident memory of the command's processes
+	int status; // the exit status, or -1 when a signal ended it
 };
 
-// Runs a command with /bin/sh, and measures it alone: wait4 reports the
-// shell's usage together with that of the processes it waited for.
+// Runs a command with /bin/sh.
 shell_result shell(const std::string &command)
 {
 	pid_t pid = fork();
@@ -33,10 +30,9 @@ shell_result shell(const std::string &command)
 		_exit(127);
 	}
 	int status = 0;
-	struct rusage usage = {};
-	if (pid < 0 || wait4(pid, &status, 0, &usage) != pid)
-		return {-1, 0};
-	return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss};
+	if (pid < 0 || waitpid(pid, &status, 0) != pid)
+		return {-1};
+	return {WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
 std::string environment(const char *name, const char *otherwise)
@@ -393,10 +389,14 @@ TEST_F(Faults, SameOnEveryProcessor)
 
 // 200 MiB of one number's digits: read in constant memory, reduced as
 // every number is.  10^k is 0 modulo 2^32 for k >= 32, so the number is 7.
-// The peak memory is that of a number a tenth as long.
+// The peak memory is that of a number a tenth as long, as /usr/bin/time
+// measures the program alone: the resident memory of a process forked
+// from this one would count this one's too.
 TEST_F(Faults, HugeNumber)
 {
-	shell_result runs[2];
+	if (shell("/usr/bin/time -f %M true 2>/dev/null").status != 0)
+		GTEST_SKIP() << "no /usr/bin/time";
+	long peak_kib[2] = {};
 	for (int mebibytes : {20, 200}) {
 		{
 			std::ofstream data(folder + "/016.dat", std::ios::binary);
@@ -406,13 +406,13 @@ TEST_F(Faults, HugeNumber)
 				data << zeros;
 			data << "7 0 0\n";
 		}
-		shell_result r = run_program("", ">out 2>err");
+		shell_result r = run_program("/usr/bin/time -f %M -o peak", ">out 2>err");
 		EXPECT_EQ(r.status, 0) << mebibytes << " MiB";
 		EXPECT_EQ(read("out"), "7\r\n9\r\n") << mebibytes << " MiB";
 		EXPECT_EQ(read("err"), "") << mebibytes << " MiB";
-		runs[mebibytes == 200] = r;
+		peak_kib[mebibytes == 200] = std::stol(read("peak"));
 	}
-	EXPECT_LT(runs[1].peak_kib - runs[0].peak_kib, 1024) << "peak resident memory, KiB";
+	EXPECT_LT(peak_kib[1] - peak_kib[0], 1024) << "peak resident memory, KiB: " << peak_kib[0] << " and " << peak_kib[1];
 }
 
 } // namespace

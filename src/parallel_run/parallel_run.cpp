@@ -28,7 +28,8 @@ constexpr std::size_t READ_AHEAD = 4096;
 constexpr std::size_t CHUNK_OUTPUT_SLACK = 4096;
 
 // Some of the source's bytes, from offset `first` on, with room for the
-// padding that a data_file view writes after them.
+// padding that a data_file view writes after them.  The buffer is made
+// once, as big as a chunk and its cut search can be, and reused.
 struct source_bytes {
 	std::vector<unsigned char> buffer;
 	std::uint64_t first = 0;
@@ -89,8 +90,6 @@ void read_until(const data_file &f, source_bytes &b, std::uint64_t until)
 {
 	while (b.first + b.size < until && !b.at_end && !b.failed) {
 		std::size_t want = static_cast<std::size_t>(until - b.first);
-		if (b.buffer.size() < want + DATA_FILE_PADDING)
-			b.buffer.resize(want + DATA_FILE_PADDING);
 		std::ptrdiff_t n = read_source_at(f, b.buffer.data() + b.size, want - b.size, b.first + b.size);
 		if (n < 0)
 			b.failed = true;
@@ -127,6 +126,8 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	const data_file &f = *state.file;
 	std::uint64_t nominal = k * state.settings->chunk_size;
 	source_bytes &b = slot.bytes;
+	// From the nominal start: the chunk, and the search for its end's cut.
+	b.buffer.resize(state.settings->chunk_size + CUT_SEARCH + DATA_FILE_PADDING);
 	b.first = nominal;
 	b.size = 0;
 	b.at_end = b.failed = false;
