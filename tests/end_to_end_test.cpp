@@ -367,23 +367,27 @@ TEST_F(Faults, SameOnEveryProcessor)
 		const char *name;
 		std::string data;
 		std::string before;
+		const char *stdout_to;
 		int status;
 	} cases[] = {
-	    {"to the end", numbers + "\x1a 1 0", "", 0},
-	    {"a late unexpected byte", numbers + "\r\n  7 x", "", 1},
-	    {"a late empty stack", numbers + " 0 0 0 0 0 0 0 0 0 0 0", "", 1},
-	    {"a read that fails", numbers, faults + "READS_FAIL_FROM=5000003", 2},
+	    {"to the end", numbers + "\x1a 1 0", "", "out", 0},
+	    {"a late unexpected byte", numbers + "\r\n  7 x", "", "out", 1},
+	    {"a late empty stack", numbers + " 0 0 0 0 0 0 0 0 0 0 0", "", "out", 1},
+	    {"a read that fails", numbers, faults + "READS_FAIL_FROM=5000003", "out", 2},
+	    {"a full disk", numbers, "", "/dev/full", 2},
 	};
 	for (const auto &c : cases) {
 		write("016.dat", c.data);
-		shell_result all = run_program(c.before, ">out 2>err");
+		std::string after = std::string(">") + c.stdout_to + " 2>err";
+		shell_result all = run_program(c.before, after);
 		std::string out = read("out"), err = read("err");
-		shell_result one = run_program("taskset -c 0 " + c.before, ">out 2>err");
+		shell_result one = run_program("taskset -c 0 " + c.before, after);
 		EXPECT_EQ(all.status, c.status) << c.name;
 		EXPECT_EQ(one.status, all.status) << c.name;
 		EXPECT_EQ(read("err"), err) << c.name;
 		EXPECT_TRUE(read("out") == out) << c.name << ": the output differs";
-		EXPECT_GT(out.size(), 1000000u) << c.name;
+		if (c.stdout_to == std::string("out"))
+			EXPECT_GT(out.size(), 1000000u) << c.name;
 	}
 }
 

@@ -183,3 +183,36 @@ bool seek_data_file(data_file &f, std::uint64_t offset, text_position at)
 	}
 	return true;
 }
+
+std::ptrdiff_t read_data_at(const data_file &f, void *to, std::size_t size, std::uint64_t offset)
+{
+	if (f.fd >= 0)
+		return read_some_at(f.fd, to, size, offset);
+	if (offset >= f.memory_left)
+		return 0;
+	std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, f.memory_left - offset));
+	std::memcpy(to, f.memory + offset, n);
+	return static_cast<std::ptrdiff_t>(n);
+}
+
+bool position_at(const data_file &f, std::uint64_t offset, text_position &at, int &error)
+{
+	std::vector<unsigned char> block(DATA_FILE_BLOCK_SIZE);
+	at = {1, 1};
+	for (std::uint64_t from = 0; from < offset;) {
+		std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - from));
+		std::ptrdiff_t n = read_data_at(f, block.data(), want, from);
+		if (n <= 0) {
+			error = n < 0 ? errno : EIO;
+			return false;
+		}
+		// A byte order mark has no position.  No offset but 0 falls inside
+		// one, and a first read of a file returns all of it.
+		const unsigned char *begin = block.data(), *end = begin + n;
+		if (from == 0 && starts_with_byte_order_mark(begin, end))
+			begin += sizeof BYTE_ORDER_MARK;
+		at = advance(at, begin, end);
+		from += static_cast<std::uint64_t>(n);
+	}
+	return true;
+}

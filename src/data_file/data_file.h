@@ -84,6 +84,17 @@ data_file open_data_bytes(const void *bytes, std::size_t size,
 // when `at_file_start`.  Positions count from 1:1 at `begin`.
 data_file open_data_view(unsigned char *begin, unsigned char *end, bool at_file_start);
 
+// Reads up to `size` bytes of the file's source at `offset`, as they are
+// in the file, without moving the read steps' place: the count, 0 at the
+// source's end, -1 with errno set if the read failed.  Safe to call from
+// several threads at once.
+std::ptrdiff_t read_data_at(const data_file &f, void *to, std::size_t size, std::uint64_t offset);
+
+// The text position of the byte at `offset` in the source, found by
+// reading the bytes before it with read_data_at.  Returns false, with
+// `error` set to errno, if a read failed.
+bool position_at(const data_file &f, std::uint64_t offset, text_position &at, int &error);
+
 // Moves a data file that has not been read yet to `offset` bytes into its
 // source, where the text position is `at`, so that the read steps go on
 // from there.  Returns false, with error read_failed, if the source

@@ -116,6 +116,11 @@ struct stack_holes {
 run_outcome replay_part(data_file &file, output &out, number_stack &stack, stack_holes &holes,
                         byte_class_path path = fastest_byte_class_path());
 
+// Ends a run by writing out what it printed.  A write that fails outranks
+// any other failure: the numbers printed before it would be lost without
+// a word.
+run_outcome finish_run(run_outcome outcome, output &out);
+
 // The one line of standard error that reports a failed run, with its line
 // end; empty for a run that reached the end of the data.
 std::string describe(const run_outcome &outcome);

@@ -139,18 +139,6 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 	return outcome;
 }
 
-// Ends a run: output that cannot be written outranks any other failure,
-// since the numbers printed before it would be lost without a word.
-run_outcome flushed(run_outcome outcome, output &out)
-{
-	if (!flush_output(out)) {
-		outcome = run_outcome{};
-		outcome.kind = failure::write_error;
-		outcome.error_code = out.error_code;
-	}
-	return outcome;
-}
-
 // The run with the path chosen; an unsupported one runs as the portable.
 template <bool part>
 run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack &stack, stack_holes *holes)
@@ -172,9 +160,19 @@ run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack
 
 } // namespace
 
+run_outcome finish_run(run_outcome outcome, output &out)
+{
+	if (!flush_output(out)) {
+		outcome = run_outcome{};
+		outcome.kind = failure::write_error;
+		outcome.error_code = out.error_code;
+	}
+	return outcome;
+}
+
 run_outcome replay(data_file &f, output &out, number_stack &stack, byte_class_path path)
 {
-	return flushed(run_on<false>(path, f, out, stack, nullptr), out);
+	return finish_run(run_on<false>(path, f, out, stack, nullptr), out);
 }
 
 run_outcome replay(data_file &f, output &out)
@@ -187,5 +185,5 @@ run_outcome replay_part(data_file &f, output &out, number_stack &stack, stack_ho
                         byte_class_path path)
 {
 	holes = stack_holes{};
-	return flushed(run_on<true>(path, f, out, stack, &holes), out);
+	return finish_run(run_on<true>(path, f, out, stack, &holes), out);
 }

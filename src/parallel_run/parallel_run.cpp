@@ -1,16 +1,13 @@
 #include "parallel_run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
-#include "../data_file/position.h"
+#include "../data_file/digits.h"
 #include "../platform/system_io.h"
 
 namespace {
@@ -71,26 +68,13 @@ struct parallel_state {
 	bool stop = false;
 };
 
-// One read of the source at `offset`: the count, 0 at its end, -1 if it
-// failed.
-std::ptrdiff_t read_source_at(const data_file &f, unsigned char *to, std::size_t size, std::uint64_t offset)
-{
-	if (f.fd >= 0)
-		return read_some_at(f.fd, to, size, offset);
-	if (offset >= f.memory_left)
-		return 0;
-	std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, f.memory_left - offset));
-	std::memcpy(to, f.memory + offset, n);
-	return static_cast<std::ptrdiff_t>(n);
-}
-
 // Reads until the bytes reach offset `until`, the source's end, or a
 // failed read.
 void read_until(const data_file &f, source_bytes &b, std::uint64_t until)
 {
 	while (b.first + b.size < until && !b.at_end && !b.failed) {
 		std::size_t want = static_cast<std::size_t>(until - b.first);
-		std::ptrdiff_t n = read_source_at(f, b.buffer.data() + b.size, want - b.size, b.first + b.size);
+		std::ptrdiff_t n = read_data_at(f, b.buffer.data() + b.size, want - b.size, b.first + b.size);
 		if (n < 0)
 			b.failed = true;
 		else if (n == 0)
@@ -114,7 +98,7 @@ std::uint64_t find_cut(const data_file &f, source_bytes &b, std::uint64_t from)
 				return b.at_end ? b.first + b.size : NO_CUT;
 		}
 		unsigned char c = b.buffer[static_cast<std::size_t>(at - b.first)];
-		if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f')
+		if (blank_bits(c) != 0 && c != '\r')
 			return at + 1;
 	}
 	return NO_CUT;
@@ -245,43 +229,15 @@ run_outcome take_in_order(parallel_state &state, output &out, number_stack &stac
 		offset = r.end;
 		if (state.settings->timing)
 			state.settings->timing->ordered_seconds += seconds_since(start);
-		if (!written) {
-			run_outcome outcome;
-			outcome.kind = failure::write_error;
-			outcome.error_code = out.error_code;
-			return outcome;
-		}
+		// finish_run reports the failed write.
+		if (!written)
+			return {};
 		if (r.last)
 			return {};
 		std::lock_guard<std::mutex> hold(state.lock);
 		state.consumed = k + 1;
 		state.changed.notify_all();
 	}
-}
-
-// The text position of the byte at `offset`, counted by reading the
-// source again from its start: only a hand-over needs one, so the workers
-// count no lines.  Returns false, with `error` set, if a read failed.
-bool position_at(const data_file &f, std::uint64_t offset, text_position &at, int &error)
-{
-	std::vector<unsigned char> block(DATA_FILE_BLOCK_SIZE);
-	at = {1, 1};
-	for (std::uint64_t from = 0; from < offset;) {
-		std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - from));
-		std::ptrdiff_t n = read_source_at(f, block.data(), want, from);
-		if (n <= 0) {
-			error = n < 0 ? errno : EIO;
-			return false;
-		}
-		// A byte order mark has no position.  A file that starts with one
-		// is cut after it: the first read holds all of it.
-		const unsigned char *begin = block.data();
-		if (from == 0 && n >= 3 && begin[0] == 0xef && begin[1] == 0xbb && begin[2] == 0xbf)
-			begin += 3;
-		at = advance(at, begin, block.data() + n);
-		from += static_cast<std::uint64_t>(n);
-	}
-	return true;
 }
 
 // Whether the source is worth the threads: a regular file or bytes in
@@ -331,6 +287,8 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 		}
 		for (std::thread &worker : workers)
 			worker.join();
+		// Only a hand-over needs a position, so the workers count no lines:
+		// the bytes before it are read again.
 		text_position at;
 		int error = 0;
 		if (hand_over && position_at(f, offset, at, error)) {
@@ -342,12 +300,7 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 				outcome.kind = failure::cannot_read;
 				outcome.error_code = error;
 			}
-			// Output that cannot be written outranks any other failure.
-			if (!flush_output(out)) {
-				outcome = run_outcome{};
-				outcome.kind = failure::write_error;
-				outcome.error_code = out.error_code;
-			}
+			outcome = finish_run(outcome, out);
 		}
 	}
 	if (settings.timing)
