@@ -25,8 +25,7 @@ constexpr std::size_t READ_AHEAD = 4096;
 constexpr std::size_t CHUNK_OUTPUT_SLACK = 4096;
 
 // Some of the source's bytes, from offset `first` on, with room for the
-// padding that a data_file view writes after them.  The buffer is made
-// once, as big as a chunk and its cut search can be, and reused.
+// padding that a data_file view writes after them.
 struct source_bytes {
 	std::vector<unsigned char> buffer;
 	std::uint64_t first = 0;
@@ -110,8 +109,6 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	const data_file &f = *state.file;
 	std::uint64_t nominal = k * state.settings->chunk_size;
 	source_bytes &b = slot.bytes;
-	// From the nominal start: the chunk, and the search for its end's cut.
-	b.buffer.resize(state.settings->chunk_size + CUT_SEARCH + DATA_FILE_PADDING);
 	b.first = nominal;
 	b.size = 0;
 	b.at_end = b.failed = false;
@@ -274,6 +271,11 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 		state.file = &f;
 		state.settings = &settings;
 		state.slots.resize(std::max(2 * settings.threads, 3u));
+		// Each slot's bytes from a chunk's nominal start: the chunk, and
+		// the search for its end's cut.  Made before the workers start, so
+		// that a run's memory does not depend on how far they get.
+		for (chunk_slot &slot : state.slots)
+			slot.bytes.buffer.resize(settings.chunk_size + CUT_SEARCH + DATA_FILE_PADDING);
 		std::vector<std::thread> workers;
 		for (unsigned i = 0; i < settings.threads; ++i)
 			workers.emplace_back(work, std::ref(state));
