@@ -67,10 +67,12 @@ struct parallel_state {
 	bool stop = false;
 };
 
-// Reads until the bytes reach offset `until`, the source's end, or a
-// failed read.
+// Reads until the bytes reach offset `until`, the source's end, a failed
+// read, or the buffer's end: a file that grew since its size was taken
+// may not fit, and then finds no cut.
 void read_until(const data_file &f, source_bytes &b, std::uint64_t until)
 {
+	until = std::min<std::uint64_t>(until, b.first + b.buffer.size() - DATA_FILE_PADDING);
 	while (b.first + b.size < until && !b.at_end && !b.failed) {
 		std::size_t want = static_cast<std::size_t>(until - b.first);
 		std::ptrdiff_t n = read_data_at(f, b.buffer.data() + b.size, want - b.size, b.first + b.size);
@@ -238,13 +240,14 @@ run_outcome take_in_order(parallel_state &state, output &out, number_stack &stac
 }
 
 // Whether the source is worth the threads: a regular file or bytes in
-// memory, not read yet, and not small.
-bool worth_threads(const data_file &f, const parallel_settings &settings)
+// memory, not read yet, and not small.  Sets `size` to the source's size.
+bool worth_threads(const data_file &f, const parallel_settings &settings, std::uint64_t &size)
 {
 	if (settings.threads == 0 || settings.chunk_size == 0 || f.error != data_error::none || f.started)
 		return false;
-	std::int64_t size = f.fd >= 0 ? regular_file_size(f.fd) : static_cast<std::int64_t>(f.memory_left);
-	return size >= 0 && static_cast<std::uint64_t>(size) >= settings.smallest_file;
+	std::int64_t bytes = f.fd >= 0 ? regular_file_size(f.fd) : static_cast<std::int64_t>(f.memory_left);
+	size = static_cast<std::uint64_t>(bytes);
+	return bytes >= 0 && size >= settings.smallest_file;
 }
 
 } // namespace
@@ -264,18 +267,21 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 	clock_type::time_point start = clock_type::now();
 	number_stack stack;
 	run_outcome outcome;
-	if (!worth_threads(f, settings)) {
+	std::uint64_t size = 0;
+	if (!worth_threads(f, settings, size)) {
 		outcome = replay(f, out, stack, settings.path);
 	} else {
 		parallel_state state;
 		state.file = &f;
 		state.settings = &settings;
 		state.slots.resize(std::max(2 * settings.threads, 3u));
-		// Each slot's bytes from a chunk's nominal start: the chunk, and
-		// the search for its end's cut.  Made before the workers start, so
+		// Each slot's bytes from a chunk's nominal start: the chunk and the
+		// search for its end's cut, or the whole source and a byte more, to
+		// find its end, if that is less.  Made before the workers start, so
 		// that a run's memory does not depend on how far they get.
+		std::uint64_t most = std::min<std::uint64_t>(settings.chunk_size + CUT_SEARCH, size + 1);
 		for (chunk_slot &slot : state.slots)
-			slot.bytes.buffer.resize(settings.chunk_size + CUT_SEARCH + DATA_FILE_PADDING);
+			slot.bytes.buffer.resize(static_cast<std::size_t>(most) + DATA_FILE_PADDING);
 		std::vector<std::thread> workers;
 		for (unsigned i = 0; i < settings.threads; ++i)
 			workers.emplace_back(work, std::ref(state));
