@@ -35,12 +35,10 @@ data_file make_data_file(std::size_t block_size)
 std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 {
 	if (f.fd < 0) {
-		std::size_t n = std::min(max, f.memory_left);
-		if (n != 0)
-			std::memcpy(to, f.memory, n);
+		std::ptrdiff_t n = read_data_at(f, to, max, 0);
 		f.memory += n;
-		f.memory_left -= n;
-		return static_cast<std::ptrdiff_t>(n);
+		f.memory_left -= static_cast<std::size_t>(n);
+		return n;
 	}
 	std::ptrdiff_t n = read_some(f.fd, to, max);
 	if (n < 0) {
@@ -50,10 +48,6 @@ std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 	return n;
 }
 
-// Reads the next block's bytes to the start of the block: at most
-// block_size of them, and for the first block at least enough to tell
-// whether the file starts with a byte order mark.  Returns the count of
-// bytes read; when it falls short, source_done or error is set.
 // Where a block's data ends: at its end, or at a 0x1A before it, which
 // ends the data (source_done).  Nothing from the 0x1A on is looked at.
 unsigned char *end_of_block(data_file &f, unsigned char *begin, unsigned char *end)
@@ -81,6 +75,10 @@ void set_block(data_file &f, unsigned char *begin, unsigned char *end)
 	std::memset(end + 1, 0, SENTINEL_TAIL);
 }
 
+// Reads the next block's bytes to the start of the block: at most
+// block_size of them, and for the first block at least enough to tell
+// whether the file starts with a byte order mark.  Returns the count of
+// bytes read; when it falls short, source_done or error is set.
 std::size_t fill_block(data_file &f)
 {
 	std::size_t want = f.started ? 1 : sizeof BYTE_ORDER_MARK;
