@@ -10,10 +10,9 @@
 
 namespace {
 
-// The sentinel, then bytes that are neither white space nor digits, so
+// After the sentinel, bytes that are neither white space nor digits, so
 // that two chunks can be loaded at the sentinel and stop every scan.
-constexpr std::size_t BLOCK_PADDING = DATA_FILE_PADDING;
-constexpr std::size_t SENTINEL_TAIL = BLOCK_PADDING - 1;
+constexpr std::size_t SENTINEL_TAIL = DATA_FILE_PADDING - 1;
 
 constexpr unsigned char BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
 constexpr unsigned char END_OF_DATA_BYTE = 0x1a;
@@ -24,7 +23,7 @@ data_file make_data_file(std::size_t block_size)
 	f.block_size = std::max<std::size_t>(block_size, 1);
 	// The first fill needs room for a whole byte order mark.
 	std::size_t room = std::max(f.block_size, sizeof BYTE_ORDER_MARK);
-	f.block.assign(room + BLOCK_PADDING, 0);
+	f.block.assign(room + DATA_FILE_PADDING, 0);
 	f.block_begin = f.pos = f.end = f.block.data();
 	f.block[0] = '\r';
 	return f;
@@ -82,7 +81,7 @@ void set_block(data_file &f, unsigned char *begin, unsigned char *end)
 std::size_t fill_block(data_file &f)
 {
 	std::size_t want = f.started ? 1 : sizeof BYTE_ORDER_MARK;
-	std::size_t room = f.started ? f.block_size : f.block.size() - BLOCK_PADDING;
+	std::size_t room = f.started ? f.block_size : f.block.size() - DATA_FILE_PADDING;
 	std::size_t have = 0;
 	while (have < want) {
 		std::ptrdiff_t n = read_source(f, f.block.data() + have, room - have);

@@ -9,12 +9,10 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
-
-#include <cstdint>
-
-#include <cstdio>
 
 #ifdef _WIN32
 #include <io.h>
