@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "number_stack/number_stack.h"
+#include "program/program.h"
 #include "parallel_run/parallel_run.h"
 
 int main(int argc, char **argv)
@@ -34,12 +35,13 @@ int main(int argc, char **argv)
 			return 2;
 		}
 	}
-	parallel_timing timing;
-	settings.timing = &timing;
+	parallel_report report;
+	settings.report = &report;
 	data_file file = open_data_file();
 	output out;
 	run_outcome outcome = replay_parallel(file, out, settings);
-	std::fprintf(stderr, "%s%.6f %.6f\n", describe(outcome).c_str(), timing.total_seconds,
-	             timing.ordered_seconds);
+	message line = describe(outcome);
+	std::fprintf(stderr, "%.*s%.6f %.6f\n", static_cast<int>(line.length), line.text,
+	             report.total_seconds, report.ordered_seconds);
 	return exit_status(outcome);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "number_stack/number_stack.h"
+#include "program/program.h"
 #include "parallel_run/parallel_run.h"
 #include "reference.h"
 
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 		differ("the byte or number reported",
 		       std::to_string(ours.byte) + " " + std::to_string(ours.number),
 		       std::to_string(expected.byte) + " " + std::to_string(expected.number));
-	if (describe(ours) != expected.message)
-		differ("the message", describe(ours), expected.message);
+	std::string message(describe(ours));
+	if (message != expected.message)
+		differ("the message", message, expected.message);
 	return 0;
 }

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "random_bits.h"
+#include "balanced_numbers.h"
 
 namespace {
 
@@ -332,27 +333,6 @@ TEST_F(Faults, PipeAsDataFile)
 	EXPECT_EQ(read("err"), "");
 }
 
-// Numbers that keep the stack between empty and full, on lines of a few,
-// some of them long: `size` bytes or a little more.
-std::string balanced_numbers(std::size_t size)
-{
-	random_bits r{8};
-	std::string data;
-	int depth = 0;
-	while (data.size() < size) {
-		if (depth == 10 || (depth > 0 && next(r) % 2)) {
-			data += '0';
-			--depth;
-		} else {
-			std::int32_t value = static_cast<std::int32_t>(next(r)) >> (next(r) % 2 ? 0 : 20);
-			data += std::to_string(value != 0 ? value : 7);
-			++depth;
-		}
-		data += next(r) % 6 ? " " : "\r\n";
-	}
-	return data;
-}
-
 // A big file runs on every processor; with taskset, on one, the way every
 // small file does.  Both runs print the same bytes and stop the same way,
 // for data that runs to its end, that fails late, and that cannot be read
@@ -388,6 +368,143 @@ TEST_F(Faults, SameOnEveryProcessor)
 		EXPECT_TRUE(read("out") == out) << c.name << ": the output differs";
 		if (c.stdout_to == std::string("out"))
 			EXPECT_GT(out.size(), 1000000u) << c.name;
+	}
+}
+
+// How a run under a limit may end: as the run without it, or, where even
+// the one-thread run cannot have its memory, with one line and status 2
+// after a prefix of the output.  Never with a signal.
+void expect_whole_or_out_of_memory(const std::string &name, shell_result r, const std::string &out,
+                                   const std::string &err, const std::string &whole_out,
+                                   const std::string &whole_err, int whole_status)
+{
+	if (r.status == 2 && err == "number_stack: out of memory\n") {
+		EXPECT_TRUE(whole_out.compare(0, out.size(), out) == 0) << name << ": the output is no prefix of the whole";
+		return;
+	}
+	EXPECT_EQ(r.status, whole_status) << name;
+	EXPECT_EQ(err, whole_err) << name;
+	EXPECT_TRUE(out == whole_out) << name << ": the output is not whole";
+}
+
+// Big files that run on threads: to their end, and failing late, which
+// hands the last chunk over to the one-thread run.
+struct big_case {
+	const char *name;
+	std::string data;
+};
+
+std::vector<big_case> big_cases()
+{
+	const std::string numbers = balanced_numbers(6 << 20);
+	return {{"to the end", numbers}, {"failing late", numbers + "\r\n  7 x"}};
+}
+
+// The address space limited from too little to load the program to
+// plenty: below some limit the one-thread run cannot have its buffers,
+// above it the threads find what they can.
+TEST_F(Faults, AddressSpaceLimits)
+{
+#ifdef NUMBER_STACK_SANITIZED
+	GTEST_SKIP() << "a sanitizer reserves more address space than any limit tried";
+#endif
+	if (shell("prlimit --as=1000000000 true 2>/dev/null").status != 0)
+		GTEST_SKIP() << "no prlimit";
+	std::vector<std::uint64_t> limits;
+	for (std::uint64_t kib = 4096; kib < 20480; kib += 256)
+		limits.push_back(kib * 1024);
+	for (std::uint64_t mib : {24, 32, 64})
+		limits.push_back(mib << 20);
+	for (const big_case &c : big_cases()) {
+		write("016.dat", c.data);
+		shell_result whole = run_program("", ">out 2>err");
+		std::string whole_out = read("out"), whole_err = read("err");
+		int loaded = 0, out_of_memory = 0, printed = 0;
+		for (std::uint64_t limit : limits) {
+			std::string name = std::string(c.name) + ", " + std::to_string(limit >> 10) + " KiB";
+			shell_result r = run_program("prlimit --as=" + std::to_string(limit), ">out 2>err");
+			std::string out = read("out"), err = read("err");
+			// Too little to load the program and its libraries: the
+			// loader says so, before the program runs.
+			if (r.status == 127 && err.find("error while loading shared libraries") != std::string::npos)
+				continue;
+			++loaded;
+			out_of_memory += r.status == 2;
+			printed += r.status == whole.status;
+			expect_whole_or_out_of_memory(name, r, out, err, whole_out, whole_err, whole.status);
+		}
+		EXPECT_GT(out_of_memory, 0) << c.name << ": no limit left the program short of memory";
+		EXPECT_GT(printed, 0) << c.name << ": no limit let the program run";
+		EXPECT_GT(loaded, 0) << c.name;
+	}
+}
+
+// Under a process limit, as an unprivileged user, worker threads cannot
+// all start: the run goes on with those that did, or on one thread.
+TEST_F(Faults, ProcessLimits)
+{
+	std::string as_user;
+	if (geteuid() == 0) {
+		if (shell("command -v setpriv >/dev/null && id nobody >/dev/null 2>&1").status != 0)
+			GTEST_SKIP() << "root, with no setpriv or no user nobody to run as";
+		as_user = "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups ";
+		ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+	}
+	if (shell("prlimit --nproc=1000 true 2>/dev/null").status != 0)
+		GTEST_SKIP() << "no prlimit";
+	ASSERT_EQ(shell("cp '" NUMBER_STACK_BINARY "' '" + folder + "/number_stack'").status, 0);
+	for (const big_case &c : big_cases()) {
+		write("016.dat", c.data);
+		shell_result whole = run_program("", ">out 2>err");
+		std::string whole_out = read("out"), whole_err = read("err");
+		// As root, the user runs nothing else: one process is the
+		// program alone, and each more lets one worker start.
+		for (int processes : {1, 2, 3}) {
+			std::string name = std::string(c.name) + ", " + std::to_string(processes) + " processes";
+			// LeakSanitizer, where it is built in, needs a thread of its own.
+			shell_result r = shell("cd '" + folder + "' && ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=" +
+			                       std::to_string(processes) +
+			                       " " + as_user + "./number_stack >out 2>err");
+			EXPECT_EQ(r.status, whole.status) << name;
+			EXPECT_EQ(read("err"), whole_err) << name;
+			EXPECT_TRUE(read("out") == whole_out) << name << ": the output is not whole";
+		}
+	}
+}
+
+// Threads and memory refused one at a time, where a limit cannot aim: the
+// first, each one between, and the last.
+TEST_F(Faults, ThreadsAndMemoryRefused)
+{
+#ifdef NUMBER_STACK_SANITIZED
+	GTEST_SKIP() << "a sanitizer's malloc and pthread_create cannot be stood in for";
+#endif
+	const std::string shim = "env LD_PRELOAD='" IO_FAULTS_LIBRARY "' ";
+	for (const big_case &c : big_cases()) {
+		write("016.dat", c.data);
+		shell_result whole = run_program(shim + "BIG_ALLOCATIONS_TO=count", ">out 2>err");
+		std::string whole_out = read("out"), whole_err = read("err");
+		int allocations = std::stoi(read("count"));
+		// The data file's block, the output's buffer, and two for each of
+		// at least three chunks in flight, besides the run time's own.
+		ASSERT_GE(allocations, 8) << c.name;
+		int out_of_memory = 0;
+		for (int n = 1; n <= allocations; ++n) {
+			std::string name = std::string(c.name) + ", allocation " + std::to_string(n) + " refused";
+			shell_result r = run_program(shim + "BIG_ALLOCATION_FAILS=" + std::to_string(n), ">out 2>err");
+			std::string err = read("err");
+			out_of_memory += err == "number_stack: out of memory\n";
+			expect_whole_or_out_of_memory(name, r, read("out"), err, whole_out, whole_err, whole.status);
+		}
+		// The data file's block: nothing runs without it.
+		EXPECT_GT(out_of_memory, 0) << c.name;
+		for (int n = 1; n <= 3; ++n) {
+			std::string name = std::string(c.name) + ", threads refused from the " + std::to_string(n) + "th";
+			shell_result r = run_program(shim + "THREADS_FAIL_FROM=" + std::to_string(n), ">out 2>err");
+			EXPECT_EQ(r.status, whole.status) << name;
+			EXPECT_EQ(read("err"), whole_err) << name;
+			EXPECT_TRUE(read("out") == whole_out) << name << ": the output is not whole";
+		}
 	}
 }
 

@@ -6,13 +6,23 @@
 //   SHORT_WRITES_STOP=N     after N bytes in all, such writes take none;
 //   READS_FAIL_FROM=N       reads of a regular file, read(2) or pread(2),
 //                           return the bytes before offset N, then fail
-//                           with EIO, as a bad disk block would.
+//                           with EIO, as a bad disk block would;
+//   THREADS_FAIL_FROM=N     the Nth pthread_create and every one after it
+//                           fail with EAGAIN, as under a process limit;
+//   BIG_ALLOCATION_FAILS=N  the Nth malloc of BIG_ALLOCATION bytes or more
+//                           returns null with ENOMEM, as under an address
+//                           space limit;
+//   BIG_ALLOCATIONS_TO=PATH the count of such mallocs is written to PATH
+//                           when the program exits.
 //
 // Every other call goes to the system unchanged.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -27,6 +37,22 @@ std::uint64_t setting(const char *name)
 }
 
 std::uint64_t taken = 0;
+
+// Smaller ones are the C++ run time's and the C library's own.
+constexpr std::size_t BIG_ALLOCATION = 64 * 1024;
+std::uint64_t big_allocations = 0;
+std::uint64_t threads_asked = 0;
+
+struct count_report {
+	~count_report()
+	{
+		const char *path = std::getenv("BIG_ALLOCATIONS_TO");
+		if (FILE *to = path && *path ? std::fopen(path, "w") : nullptr) {
+			std::fprintf(to, "%llu\n", static_cast<unsigned long long>(big_allocations));
+			std::fclose(to);
+		}
+	}
+} report_at_exit;
 
 // The bytes a read at `offset` may return, or -1 with errno set.
 long readable(int fd, std::size_t size, std::uint64_t offset)
@@ -78,4 +104,25 @@ extern "C" ssize_t pread64(int fd, void *into, std::size_t size, off_t offset)
 extern "C" ssize_t pread(int fd, void *into, std::size_t size, off_t offset)
 {
 	return pread64(fd, into, size, offset);
+}
+
+extern "C" void *__libc_malloc(std::size_t size);
+
+extern "C" void *malloc(std::size_t size)
+{
+	if (size >= BIG_ALLOCATION && ++big_allocations == setting("BIG_ALLOCATION_FAILS")) {
+		errno = ENOMEM;
+		return nullptr;
+	}
+	return __libc_malloc(size);
+}
+
+extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attributes,
+                              void *(*entry)(void *), void *argument)
+{
+	using create = int (*)(pthread_t *, const pthread_attr_t *, void *(*)(void *), void *);
+	static create system_create = reinterpret_cast<create>(dlsym(RTLD_NEXT, "pthread_create"));
+	if (++threads_asked >= setting("THREADS_FAIL_FROM"))
+		return EAGAIN;
+	return system_create(thread, attributes, entry, argument);
 }

@@ -67,7 +67,7 @@ TEST(Output, KeptBufferRefusesToOverflow)
 {
 	output out;
 	out.fd = -1;
-	out.buffer.resize(1024);
+	ASSERT_TRUE(allocate(out.buffer, 1024));
 	std::string expected;
 	std::int32_t v = 0;
 	while (print_number(out, text_of(++v)))

@@ -8,6 +8,7 @@
 
 #include "data_file/byte_classes.h"
 #include "number_stack/number_stack.h"
+#include "program/program.h"
 #include "parallel_run/parallel_run.h"
 #include "random_bits.h"
 

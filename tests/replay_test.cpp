@@ -5,6 +5,7 @@
 #include <string>
 
 #include "number_stack/number_stack.h"
+#include "program/program.h"
 #include "parallel_run/parallel_run.h"
 
 namespace {
@@ -73,7 +74,7 @@ const run_case RUN_CASES[] = {
 void expect_run(const run_case &c, const run_outcome &outcome, const std::string &printed,
                 const std::string &how)
 {
-	std::string error = describe(outcome);
+	std::string error(describe(outcome));
 	if (!error.empty()) {
 		EXPECT_EQ(error.back(), '\n') << c.name;
 		error.pop_back();

@@ -17,13 +17,17 @@ constexpr std::size_t SENTINEL_TAIL = DATA_FILE_PADDING - 1;
 constexpr unsigned char BYTE_ORDER_MARK[] = {0xef, 0xbb, 0xbf};
 constexpr unsigned char END_OF_DATA_BYTE = 0x1a;
 
+// A data file with its block, or with error out_of_memory.
 data_file make_data_file(std::size_t block_size)
 {
 	data_file f;
 	f.block_size = std::max<std::size_t>(block_size, 1);
 	// The first fill needs room for a whole byte order mark.
 	std::size_t room = std::max(f.block_size, sizeof BYTE_ORDER_MARK);
-	f.block.assign(room + DATA_FILE_PADDING, 0);
+	if (!allocate(f.block, room + DATA_FILE_PADDING)) {
+		f.error = data_error::out_of_memory;
+		return f;
+	}
 	f.block_begin = f.pos = f.end = f.block.data();
 	f.block[0] = '\r';
 	return f;
@@ -100,12 +104,16 @@ std::size_t fill_block(data_file &f)
 
 data_file open_data_file(std::size_t block_size)
 {
-	data_file f = make_data_file(block_size);
-	f.fd = open_for_reading(DATA_FILE_NAME);
-	if (f.fd < 0) {
+	// Opened first: a file that cannot be opened is the failure to tell.
+	int fd = open_for_reading(DATA_FILE_NAME);
+	if (fd < 0) {
+		data_file f;
 		f.error = data_error::open_failed;
 		f.error_code = errno;
+		return f;
 	}
+	data_file f = make_data_file(block_size);
+	f.fd = fd;
 	return f;
 }
 
@@ -160,8 +168,46 @@ data_file open_data_view(unsigned char *begin, unsigned char *end, bool at_file_
 	return f;
 }
 
-bool seek_data_file(data_file &f, std::uint64_t offset, text_position at)
+std::ptrdiff_t read_data_at(const data_file &f, void *to, std::size_t size, std::uint64_t offset)
 {
+	if (f.fd >= 0)
+		return read_some_at(f.fd, to, size, offset);
+	if (offset >= f.memory_left)
+		return 0;
+	std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, f.memory_left - offset));
+	std::memcpy(to, f.memory + offset, n);
+	return static_cast<std::ptrdiff_t>(n);
+}
+
+std::int64_t source_size(const data_file &f)
+{
+	return f.fd >= 0 ? regular_file_size(f.fd) : static_cast<std::int64_t>(f.memory_left);
+}
+
+bool seek_data_file(data_file &f, std::uint64_t offset)
+{
+	// The block has not been used yet: it holds the bytes being counted.
+	unsigned char *block = f.block.data();
+	std::size_t room = f.block.size() - DATA_FILE_PADDING;
+	text_position at = {1, 1};
+	for (std::uint64_t from = 0; from < offset;) {
+		std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(room, offset - from));
+		std::ptrdiff_t n = read_data_at(f, block, want, from);
+		if (n <= 0) {
+			f.error = data_error::read_failed;
+			f.error_code = n < 0 ? errno : EIO;
+			return false;
+		}
+		// A byte order mark has no position.  No offset but 0 falls inside
+		// one, and a first read of a file returns all of it.
+		const unsigned char *begin = block, *end = begin + n;
+		if (from == 0 && starts_with_byte_order_mark(begin, end))
+			begin += sizeof BYTE_ORDER_MARK;
+		at = advance(at, begin, end);
+		from += static_cast<std::uint64_t>(n);
+	}
+	// Empty again, for the first refill.
+	set_block(f, block, block);
 	f.block_position = at;
 	if (offset == 0)
 		return true;
@@ -177,39 +223,6 @@ bool seek_data_file(data_file &f, std::uint64_t offset, text_position at)
 		f.error = data_error::read_failed;
 		f.error_code = errno;
 		return false;
-	}
-	return true;
-}
-
-std::ptrdiff_t read_data_at(const data_file &f, void *to, std::size_t size, std::uint64_t offset)
-{
-	if (f.fd >= 0)
-		return read_some_at(f.fd, to, size, offset);
-	if (offset >= f.memory_left)
-		return 0;
-	std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, f.memory_left - offset));
-	std::memcpy(to, f.memory + offset, n);
-	return static_cast<std::ptrdiff_t>(n);
-}
-
-bool position_at(const data_file &f, std::uint64_t offset, text_position &at, int &error)
-{
-	std::vector<unsigned char> block(DATA_FILE_BLOCK_SIZE);
-	at = {1, 1};
-	for (std::uint64_t from = 0; from < offset;) {
-		std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), offset - from));
-		std::ptrdiff_t n = read_data_at(f, block.data(), want, from);
-		if (n <= 0) {
-			error = n < 0 ? errno : EIO;
-			return false;
-		}
-		// A byte order mark has no position.  No offset but 0 falls inside
-		// one, and a first read of a file returns all of it.
-		const unsigned char *begin = block.data(), *end = begin + n;
-		if (from == 0 && starts_with_byte_order_mark(begin, end))
-			begin += sizeof BYTE_ORDER_MARK;
-		at = advance(at, begin, end);
-		from += static_cast<std::uint64_t>(n);
 	}
 	return true;
 }

@@ -13,9 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "digits.h"
+#include "../platform/memory.h"
 
 inline constexpr const char DATA_FILE_NAME[] = "016.dat";
 inline constexpr std::size_t DATA_FILE_BLOCK_SIZE = 256 * 1024;
@@ -28,6 +28,7 @@ enum class data_error {
 	open_failed,     // error_code holds errno
 	read_failed,     // error_code holds errno
 	unexpected_byte, // a byte that can begin no number, at the token
+	out_of_memory,   // the block could not be had
 };
 
 // Where a byte stands: LINE is 1 plus the LF bytes before it, COLUMN 1 plus
@@ -47,7 +48,7 @@ struct data_file {
 	bool started = false;     // the first block, with its byte order mark check, is read
 
 	std::size_t block_size = DATA_FILE_BLOCK_SIZE;
-	std::vector<unsigned char> block;
+	heap_buffer<unsigned char> block;
 	const unsigned char *block_begin = nullptr; // first data byte of the block
 	const unsigned char *pos = nullptr;         // next byte to take
 	const unsigned char *end = nullptr;         // the sentinel after the data
@@ -70,11 +71,12 @@ struct read_result {
 };
 
 // Opens DATA_FILE_NAME in the working directory.  On failure the result has
-// error open_failed and must not be read.
+// error open_failed, or out_of_memory, and must not be read.
 data_file open_data_file(std::size_t block_size = DATA_FILE_BLOCK_SIZE);
 
 // Reads the given bytes as if they were the file's whole contents.  The
-// bytes must outlive the data_file.
+// bytes must outlive the data_file.  Fails as open_data_file may, with
+// out_of_memory.
 data_file open_data_bytes(const void *bytes, std::size_t size,
                           std::size_t block_size = DATA_FILE_BLOCK_SIZE);
 
@@ -90,16 +92,17 @@ data_file open_data_view(unsigned char *begin, unsigned char *end, bool at_file_
 // several threads at once.
 std::ptrdiff_t read_data_at(const data_file &f, void *to, std::size_t size, std::uint64_t offset);
 
-// The text position of the byte at `offset` in the source, found by
-// reading the bytes before it with read_data_at.  Returns false, with
-// `error` set to errno, if a read failed.
-bool position_at(const data_file &f, std::uint64_t offset, text_position &at, int &error);
+// The size of the source: of the regular file, or of the bytes in
+// memory; -1 for anything else (a pipe, a device) or when it cannot be
+// told.
+std::int64_t source_size(const data_file &f);
 
 // Moves a data file that has not been read yet to `offset` bytes into its
-// source, where the text position is `at`, so that the read steps go on
-// from there.  Returns false, with error read_failed, if the source
-// cannot move there.
-bool seek_data_file(data_file &f, std::uint64_t offset, text_position at);
+// source, so that the read steps go on from there, with the text
+// positions they would have had.  Reads the bytes before it again to count
+// them.  Returns false, with error read_failed, if a read fails or the
+// source cannot move there.
+bool seek_data_file(data_file &f, std::uint64_t offset);
 
 // True once a read step has asked for a byte and none was left.  Never
 // reads ahead; false before the first read step.

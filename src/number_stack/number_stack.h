@@ -4,7 +4,6 @@
 #define NUMBER_STACK_NUMBER_STACK_H
 
 #include <cstdint>
-#include <string>
 
 #include "../data_file/byte_classes.h"
 #include "../data_file/data_file.h"
@@ -79,6 +78,7 @@ enum class failure {
 	nothing_to_pop,  // where
 	stack_full,      // where, number
 	write_error,     // error_code
+	out_of_memory,   // the one-thread run's own memory was refused
 };
 
 struct run_outcome {
@@ -120,16 +120,5 @@ run_outcome replay_part(data_file &file, output &out, number_stack &stack, stack
 // any other failure: the numbers printed before it would be lost without
 // a word.
 run_outcome finish_run(run_outcome outcome, output &out);
-
-// The one line of standard error that reports a failed run, with its line
-// end; empty for a run that reached the end of the data.
-std::string describe(const run_outcome &outcome);
-
-// 0 at the end of the data, 1 for bad data, 2 when the system failed.
-int exit_status(const run_outcome &outcome);
-
-// The whole program: "016.dat" in the working directory to standard output,
-// a failure reported on standard error.  Returns the exit status.
-int run_number_stack();
 
 #endif

@@ -45,8 +45,17 @@ bool flush_output(output &out)
 	return write_all(out, out.buffer.data(), used);
 }
 
+bool ready_output(output &out)
+{
+	return out.buffer.size() > 0 || allocate(out.buffer, OUTPUT_BUFFER_SIZE);
+}
+
 bool make_room(output &out)
 {
+	if (!ready_output(out)) {
+		out.error_code = ENOMEM;
+		return false;
+	}
 	if (kept(out)) {
 		out.error_code = ENOSPC;
 		return false;

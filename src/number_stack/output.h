@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "../data_file/number_text.h"
+#include "../platform/memory.h"
 
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
 // "-2147483648" and CR LF; format_line writes no further than this.
@@ -24,7 +24,9 @@ struct output {
 	// run that would need more room fails (ENOSPC).
 	int fd = 1;
 	std::string *capture = nullptr;
-	std::vector<char> buffer = std::vector<char>(OUTPUT_BUFFER_SIZE); // at least 1 KiB
+	// At least 1 KiB; made by ready_output, and by the first print if
+	// not before.
+	heap_buffer<char> buffer;
 	std::size_t used = 0;
 	std::uint64_t written = 0; // bytes handed to the sink
 	int error_code = 0; // errno of the first failed write; nothing is written after it
@@ -96,6 +98,10 @@ inline char *print_text(char *to, number_text text, bool printed)
 	to[text.length + 1] = '\n';
 	return to + ((text.length + 2) & (0 - static_cast<std::size_t>(printed)));
 }
+
+// Gives the output its buffer of OUTPUT_BUFFER_SIZE, if it has none.
+// Returns false when the system refuses the memory.
+bool ready_output(output &out);
 
 // Writes out everything buffered.  Returns false once a write has failed.
 bool flush_output(output &out);

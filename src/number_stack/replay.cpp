@@ -24,6 +24,9 @@ run_outcome data_failure(const data_file &f)
 		outcome.where = token_position(f);
 		outcome.byte = *f.token;
 		break;
+	case data_error::out_of_memory:
+		outcome.kind = failure::out_of_memory;
+		break;
 	}
 	return outcome;
 }
@@ -46,6 +49,11 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 {
 	if (f.error != data_error::none)
 		return data_failure(f);
+	if (!ready_output(out)) {
+		run_outcome outcome;
+		outcome.kind = failure::out_of_memory;
+		return outcome;
+	}
 	// A copy that no output byte can alias, as the cursors below.
 	number_stack stack = given;
 	// The cursors live in locals for the length of the loop, so that the

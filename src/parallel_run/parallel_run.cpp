@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
-#include <thread>
-#include <vector>
+#include <new>
 
 #include "../data_file/digits.h"
+#include "../platform/memory.h"
 #include "../platform/system_io.h"
+#include "../platform/threads.h"
 
 namespace {
 
@@ -27,7 +29,7 @@ constexpr std::size_t CHUNK_OUTPUT_SLACK = 4096;
 // Some of the source's bytes, from offset `first` on, with room for the
 // padding that a data_file view writes after them.
 struct source_bytes {
-	std::vector<unsigned char> buffer;
+	heap_buffer<unsigned char> buffer;
 	std::uint64_t first = 0;
 	std::size_t size = 0; // bytes read
 	bool at_end = false;  // the source has no byte after them
@@ -40,7 +42,7 @@ struct chunk_result {
 	std::uint64_t end = 0;
 	bool settled = false; // run through with no failure, and cut as it should be
 	bool last = false;    // the data ends in it
-	std::vector<char> printed; // its first `printed_size` bytes
+	heap_buffer<char> printed; // its first `printed_size` bytes
 	std::size_t printed_size = 0;
 	number_stack stack;
 	stack_holes holes;
@@ -54,18 +56,36 @@ struct chunk_slot {
 	std::uint64_t done = NOT_DONE; // the chunk whose result this is
 };
 
+// One run's chunks, shared by its workers and its ordered pass under the
+// crew's lock.
 struct parallel_state {
 	const data_file *file = nullptr;
 	const parallel_settings *settings = nullptr;
-	std::vector<chunk_slot> slots;
+	std::unique_ptr<chunk_slot[]> slots;
+	std::size_t slot_count = 0;
 
-	std::mutex lock;
-	std::condition_variable changed;
 	std::uint64_t next = 0;               // the next chunk to claim
 	std::uint64_t consumed = 0;           // chunks the ordered pass is done with
 	std::uint64_t last_chunk = UINT64_MAX; // no chunk after it holds data
 	bool stop = false;
 };
+
+} // namespace
+
+struct worker_crew {
+	std::mutex lock;
+	std::condition_variable changed;
+	heap_buffer<thread_handle> threads;
+	unsigned started = 0;
+	// Every worker takes part in every run, if only to see it stopped, so
+	// that a run ends only once none of them can touch its state.
+	std::uint64_t runs = 0; // runs begun
+	unsigned left = 0;      // workers done with the current run
+	parallel_state *run = nullptr;
+	bool closing = false;
+};
+
+namespace {
 
 // Reads until the bytes reach offset `until`, the source's end, a failed
 // read, or the buffer's end: a file that grew since its size was taken
@@ -129,44 +149,58 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	// The output stays in the chunk's own buffer, which is big enough for
 	// it: every line but a hole's is no longer than the number that pushed
 	// it and the zero that popped it, with their blanks.
-	out.buffer.swap(r.printed);
-	std::size_t room = static_cast<std::size_t>(r.end - r.begin) + CHUNK_OUTPUT_SLACK;
-	if (out.buffer.size() < room)
-		out.buffer.resize(room);
+	std::swap(out.buffer, r.printed);
 	out.used = 0;
 	out.written = 0;
 	out.error_code = 0;
 	r.stack = number_stack{};
 	r.settled = replay_part(chunk, out, r.stack, r.holes, state.settings->path).kind == failure::none;
 	r.printed_size = out.used;
-	out.buffer.swap(r.printed);
+	std::swap(out.buffer, r.printed);
 }
 
-void work(parallel_state &state)
+// Claims and runs the chunks of the crew's current run until it stops.
+void work(worker_crew &crew, std::unique_lock<std::mutex> &hold, output &out)
 {
-	// Prints into the chunks' buffers, and nowhere else.
-	output out;
-	out.fd = -1;
-	out.buffer.clear();
-	std::unique_lock<std::mutex> hold(state.lock);
+	parallel_state &state = *crew.run;
 	for (;;) {
 		// A chunk may take a slot once the ordered pass is done with the
 		// chunk that had it.
-		state.changed.wait(hold, [&] {
+		crew.changed.wait(hold, [&] {
 			return state.stop || (state.next <= state.last_chunk &&
-			                      state.next < state.consumed + state.slots.size());
+			                      state.next < state.consumed + state.slot_count);
 		});
 		if (state.stop)
 			return;
 		std::uint64_t k = state.next++;
-		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slots.size())];
+		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slot_count)];
 		hold.unlock();
 		run_chunk(state, k, slot, out);
 		hold.lock();
 		slot.done = k;
 		if (slot.result.last)
 			state.last_chunk = std::min(state.last_chunk, k);
-		state.changed.notify_all();
+		crew.changed.notify_all();
+	}
+}
+
+// A worker's life: every run of the crew, until it closes.
+void serve(void *crew_address)
+{
+	worker_crew &crew = *static_cast<worker_crew *>(crew_address);
+	// Prints into the chunks' buffers, and nowhere else: it has none of
+	// its own.
+	output out;
+	out.fd = -1;
+	std::unique_lock<std::mutex> hold(crew.lock);
+	for (std::uint64_t seen = 0;;) {
+		crew.changed.wait(hold, [&] { return crew.closing || crew.runs != seen; });
+		if (crew.closing)
+			return;
+		seen = crew.runs;
+		work(crew, hold, out);
+		++crew.left;
+		crew.changed.notify_all();
 	}
 }
 
@@ -204,16 +238,16 @@ double seconds_since(clock_type::time_point start)
 // Takes the chunks in file order.  Returns how the run ended, or, with
 // `hand_over` set, the offset where the one-thread run must take over with
 // `stack`.
-run_outcome take_in_order(parallel_state &state, output &out, number_stack &stack,
-                          std::uint64_t &offset, bool &hand_over)
+run_outcome take_in_order(worker_crew &crew, parallel_state &state, output &out, number_stack &stack,
+                          std::uint64_t &offset, bool &hand_over, parallel_report &report)
 {
 	offset = 0;
 	hand_over = false;
 	for (std::uint64_t k = 0;; ++k) {
-		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slots.size())];
+		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slot_count)];
 		{
-			std::unique_lock<std::mutex> hold(state.lock);
-			state.changed.wait(hold, [&] { return slot.done == k; });
+			std::unique_lock<std::mutex> hold(crew.lock);
+			crew.changed.wait(hold, [&] { return slot.done == k; });
 		}
 		clock_type::time_point start = clock_type::now();
 		const chunk_result &r = slot.result;
@@ -221,21 +255,23 @@ run_outcome take_in_order(parallel_state &state, output &out, number_stack &stac
 		if (!r.settled || r.begin != offset || holes > stack.top ||
 		    stack.top + r.holes.peak > NUMBER_STACK_CAPACITY) {
 			hand_over = true;
+			report.handed_over = true;
+			report.hand_over_chunk = k;
 			return {};
 		}
 		bool written = write_chunk(out, stack, r);
 		join_chunk(stack, r);
 		offset = r.end;
-		if (state.settings->timing)
-			state.settings->timing->ordered_seconds += seconds_since(start);
+		++report.chunks_settled;
+		report.ordered_seconds += seconds_since(start);
 		// finish_run reports the failed write.
 		if (!written)
 			return {};
 		if (r.last)
 			return {};
-		std::lock_guard<std::mutex> hold(state.lock);
+		std::lock_guard<std::mutex> hold(crew.lock);
 		state.consumed = k + 1;
-		state.changed.notify_all();
+		crew.changed.notify_all();
 	}
 }
 
@@ -245,9 +281,72 @@ bool worth_threads(const data_file &f, const parallel_settings &settings, std::u
 {
 	if (settings.threads == 0 || settings.chunk_size == 0 || f.error != data_error::none || f.started)
 		return false;
-	std::int64_t bytes = f.fd >= 0 ? regular_file_size(f.fd) : static_cast<std::int64_t>(f.memory_left);
+	std::int64_t bytes = source_size(f);
 	size = static_cast<std::uint64_t>(bytes);
 	return bytes >= 0 && size >= settings.smallest_file;
+}
+
+// Makes the run's chunk slots, before any worker sees them, so that a
+// run's memory does not depend on how far the workers get.  Each slot
+// holds the bytes from a chunk's nominal start (the chunk and the search
+// for its end's cut, or the whole source and a byte more, to find its
+// end, if that is less) and the chunk's output.  False when the system
+// refuses the memory.
+bool make_slots(parallel_state &state, unsigned workers, std::uint64_t size)
+{
+	state.slot_count = std::max(2 * workers, 3u);
+	state.slots.reset(new (std::nothrow) chunk_slot[state.slot_count]);
+	if (!state.slots)
+		return false;
+	std::uint64_t most = std::min<std::uint64_t>(state.settings->chunk_size + CUT_SEARCH, size + 1);
+	for (std::size_t i = 0; i < state.slot_count; ++i) {
+		chunk_slot &slot = state.slots[i];
+		if (!allocate(slot.bytes.buffer, static_cast<std::size_t>(most) + DATA_FILE_PADDING) ||
+		    !allocate(slot.result.printed, static_cast<std::size_t>(most) + CHUNK_OUTPUT_SLACK))
+			return false;
+	}
+	return true;
+}
+
+// The run on the crew's workers, handed over to the one-thread run where
+// they cannot settle a chunk.
+run_outcome run_on_crew(worker_crew &crew, data_file &f, output &out, const parallel_settings &settings,
+                        std::uint64_t size, parallel_report &report)
+{
+	number_stack stack;
+	parallel_state state;
+	state.file = &f;
+	state.settings = &settings;
+	if (!make_slots(state, crew.started, size)) {
+		state.slots.reset();
+		return replay(f, out, stack, settings.path);
+	}
+	report.workers = crew.started;
+	{
+		std::lock_guard<std::mutex> hold(crew.lock);
+		crew.run = &state;
+		crew.left = 0;
+		++crew.runs;
+		crew.changed.notify_all();
+	}
+	std::uint64_t offset;
+	bool hand_over;
+	run_outcome outcome = take_in_order(crew, state, out, stack, offset, hand_over, report);
+	{
+		std::unique_lock<std::mutex> hold(crew.lock);
+		state.stop = true;
+		crew.changed.notify_all();
+		crew.changed.wait(hold, [&] { return crew.left == crew.started; });
+		crew.run = nullptr;
+	}
+	state.slots.reset();
+	if (!hand_over)
+		return finish_run(outcome, out);
+	// Only a hand-over needs a position, so the workers count no lines:
+	// the data file finds it by reading the bytes before it again.  A
+	// source that cannot move there fails the run as a read would.
+	seek_data_file(f, offset);
+	return replay(f, out, stack, settings.path);
 }
 
 } // namespace
@@ -262,56 +361,57 @@ parallel_settings default_parallel_settings()
 	return settings;
 }
 
-run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &settings)
+worker_crew *start_crew(unsigned threads)
+{
+	worker_crew *crew = new (std::nothrow) worker_crew;
+	if (!crew)
+		return nullptr;
+	if (allocate(crew->threads, threads)) {
+		while (crew->started < threads &&
+		       start_thread(crew->threads[crew->started], serve, crew))
+			++crew->started;
+	}
+	if (crew->started == 0) {
+		delete crew;
+		return nullptr;
+	}
+	return crew;
+}
+
+void stop_crew(worker_crew *crew)
+{
+	{
+		std::lock_guard<std::mutex> hold(crew->lock);
+		crew->closing = true;
+		crew->changed.notify_all();
+	}
+	for (unsigned i = 0; i < crew->started; ++i)
+		join_thread(crew->threads[i]);
+	delete crew;
+}
+
+run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &settings,
+                            worker_crew *crew)
 {
 	clock_type::time_point start = clock_type::now();
-	number_stack stack;
+	parallel_report report;
 	run_outcome outcome;
 	std::uint64_t size = 0;
-	if (!worth_threads(f, settings, size)) {
-		outcome = replay(f, out, stack, settings.path);
+	// Without threads, or without the memory that even the ordered pass
+	// needs, the one-thread run does it all, or says what it lacks.
+	worker_crew *workers = nullptr;
+	if (worth_threads(f, settings, size) && ready_output(out))
+		workers = crew ? crew : start_crew(settings.threads);
+	if (workers) {
+		outcome = run_on_crew(*workers, f, out, settings, size, report);
+		if (workers != crew)
+			stop_crew(workers);
 	} else {
-		parallel_state state;
-		state.file = &f;
-		state.settings = &settings;
-		state.slots.resize(std::max(2 * settings.threads, 3u));
-		// Each slot's bytes from a chunk's nominal start: the chunk and the
-		// search for its end's cut, or the whole source and a byte more, to
-		// find its end, if that is less.  Made before the workers start, so
-		// that a run's memory does not depend on how far they get.
-		std::uint64_t most = std::min<std::uint64_t>(settings.chunk_size + CUT_SEARCH, size + 1);
-		for (chunk_slot &slot : state.slots)
-			slot.bytes.buffer.resize(static_cast<std::size_t>(most) + DATA_FILE_PADDING);
-		std::vector<std::thread> workers;
-		for (unsigned i = 0; i < settings.threads; ++i)
-			workers.emplace_back(work, std::ref(state));
-		std::uint64_t offset;
-		bool hand_over;
-		outcome = take_in_order(state, out, stack, offset, hand_over);
-		{
-			std::lock_guard<std::mutex> hold(state.lock);
-			state.stop = true;
-			state.changed.notify_all();
-		}
-		for (std::thread &worker : workers)
-			worker.join();
-		// Only a hand-over needs a position, so the workers count no lines:
-		// the bytes before it are read again.
-		text_position at;
-		int error = 0;
-		if (hand_over && position_at(f, offset, at, error)) {
-			// A source that cannot move there fails the run as a read would.
-			seek_data_file(f, offset, at);
-			outcome = replay(f, out, stack, settings.path);
-		} else {
-			if (hand_over) {
-				outcome.kind = failure::cannot_read;
-				outcome.error_code = error;
-			}
-			outcome = finish_run(outcome, out);
-		}
+		number_stack stack;
+		outcome = replay(f, out, stack, settings.path);
 	}
-	if (settings.timing)
-		settings.timing->total_seconds = seconds_since(start);
+	report.total_seconds = seconds_since(start);
+	if (settings.report)
+		*settings.report = report;
 	return outcome;
 }

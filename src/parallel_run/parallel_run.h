@@ -21,8 +21,13 @@
 
 #include "../number_stack/number_stack.h"
 
-// For the benchmark: how the time of a run was spent.
-struct parallel_timing {
+// What a run did, for the tests and the benchmark.  Counted once a chunk,
+// never once a number.
+struct parallel_report {
+	unsigned workers = 0;             // threads that ran chunks; 0: the one-thread run alone
+	std::uint64_t chunks_settled = 0; // chunks whose output the workers settled
+	bool handed_over = false;         // the one-thread run took over ...
+	std::uint64_t hand_over_chunk = 0; // ... from this chunk's first byte
 	double ordered_seconds = 0; // in the ordered pass, waits for chunks excluded
 	double total_seconds = 0;
 };
@@ -34,17 +39,32 @@ struct parallel_settings {
 	std::size_t chunk_size = 0;     // bytes, at least 1
 	std::uint64_t smallest_file = 0; // smaller data runs on one thread
 	byte_class_path path = fastest_byte_class_path();
-	parallel_timing *timing = nullptr;
+	parallel_report *report = nullptr;
 };
 
 // A worker for every processor this process may use, where there are
 // two or more, and chunks of 512 KiB for files of 4 MiB or more.
 parallel_settings default_parallel_settings();
 
+// Worker threads kept for many runs, as a fuzzer makes them: starting
+// threads would cost such a run far more than its work.
+struct worker_crew;
+
+// Starts up to `threads` workers, as many as the system allows.  Null
+// when it allows none.
+worker_crew *start_crew(unsigned threads);
+
+// Ends the workers of a crew that no run is using, and frees it.
+void stop_crew(worker_crew *crew);
+
 // Runs the data through the stack as replay() does, on worker threads
 // where the settings and the data allow: data in memory, or a regular file
 // that has not been read yet.  Pipes, devices and small files run on the
-// calling thread alone.
-run_outcome replay_parallel(data_file &file, output &out, const parallel_settings &settings);
+// calling thread alone.  The workers are the crew's, if one is given, or
+// settings.threads started for this run, or as many of them as the system
+// allows; with none, or without the memory for the chunks, the run is the
+// one-thread run.
+run_outcome replay_parallel(data_file &file, output &out, const parallel_settings &settings,
+                            worker_crew *crew = nullptr);
 
 #endif

@@ -1,4 +1,4 @@
-#include "number_stack.h"
+#include "program.h"
 
 #include "../parallel_run/parallel_run.h"
 #include "../platform/system_io.h"
@@ -9,9 +9,9 @@ int run_number_stack()
 	data_file file = open_data_file();
 	output out;
 	run_outcome outcome = replay_parallel(file, out, default_parallel_settings());
-	std::string message = describe(outcome);
+	message line = describe(outcome);
 	// Best effort: if standard error fails too, the status still tells.
-	if (!message.empty())
-		(void)write_some(2, message.data(), message.size());
+	if (line.length > 0)
+		(void)write_some(2, line.text, line.length);
 	return exit_status(outcome);
 }

@@ -1,6 +1,6 @@
 // number_stack: replays the numbers of "016.dat" through a ten-slot stack.
 // Takes no arguments; any given are ignored.
-#include "number_stack.h"
+#include "program.h"
 
 int main()
 {

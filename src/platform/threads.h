@@ -1,0 +1,85 @@
+// Threads from the system, which it may refuse (a process or address
+// space limit, a job object): starting one returns false instead of
+// throwing, as std::thread would, so that the caller can do without it.
+#ifndef NUMBER_STACK_THREADS_H
+#define NUMBER_STACK_THREADS_H
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
+#include <pthread.h>
+#endif
+
+// What a thread runs, and with what.  Must stay in place from
+// start_thread to join_thread.
+struct thread_handle {
+	void (*entry)(void *) = nullptr;
+	void *argument = nullptr;
+#ifdef _WIN32
+	HANDLE thread = nullptr;
+#else
+	pthread_t thread{};
+#endif
+};
+
+// The stack of a thread started here: the work it does is shallow, and a
+// default stack (8 MiB on Linux) would spend address space that a limit
+// may not allow.
+inline constexpr unsigned THREAD_STACK_SIZE = 1024 * 1024;
+
+// Entered by the system on the new thread.  32-bit Windows starts a
+// thread with its stack aligned to 4 bytes only; vector code that keeps
+// values on the stack needs 16, so the entry realigns it.
+#if defined(_WIN32) && defined(__i386__)
+__attribute__((force_align_arg_pointer))
+#endif
+#ifdef _WIN32
+inline DWORD WINAPI thread_start(void *handle)
+#else
+inline void *thread_start(void *handle)
+#endif
+{
+	thread_handle *h = static_cast<thread_handle *>(handle);
+	h->entry(h->argument);
+	return 0;
+}
+
+// Starts `entry(argument)` on a new thread.  Returns false when the
+// system refuses it.
+inline bool start_thread(thread_handle &h, void (*entry)(void *), void *argument)
+{
+	h.entry = entry;
+	h.argument = argument;
+#ifdef _WIN32
+	h.thread = CreateThread(nullptr, THREAD_STACK_SIZE, thread_start, &h,
+	                        STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+	return h.thread != nullptr;
+#else
+	pthread_attr_t attributes;
+	if (pthread_attr_init(&attributes) != 0)
+		return false;
+	pthread_attr_setstacksize(&attributes, THREAD_STACK_SIZE);
+	int error = pthread_create(&h.thread, &attributes, thread_start, &h);
+	pthread_attr_destroy(&attributes);
+	return error == 0;
+#endif
+}
+
+// Waits for a started thread to return.
+inline void join_thread(thread_handle &h)
+{
+#ifdef _WIN32
+	WaitForSingleObject(h.thread, INFINITE);
+	CloseHandle(h.thread);
+#else
+	pthread_join(h.thread, nullptr);
+#endif
+}
+
+#endif
