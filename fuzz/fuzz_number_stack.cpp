@@ -1,8 +1,12 @@
-// Differential fuzz target: the whole run over arbitrary bytes, read in
-// small blocks of a size that the input chooses, on one thread or in
-// chunks on several, against the reference reading of the rules.  Any
-// difference in the printed bytes, the error, its line:column or number,
-// or the text of its message, aborts.
+// Differential fuzz targets: the whole run over arbitrary bytes, read in
+// small blocks of a size that the input chooses, against the reference
+// reading of the rules.  Any difference in the printed bytes, the error,
+// its line:column or number, or the text of its message, aborts.
+//
+// Built twice: with FUZZ_ON_THREADS 0 every input runs on one thread, at
+// tens of thousands a second; with 1 every input runs in chunks on worker
+// threads, whose extra work per input halves that.  Each target keeps to
+// its own speed, and both read the same inputs.
 //
 // The input's first byte chooses the block size, its second the path that
 // classifies bytes and the threads, its third the chunk size; the rest is
@@ -28,20 +32,31 @@ std::size_t block_size_for(unsigned char choice)
 	return 64 + static_cast<std::size_t>(choice - 192) * 61;
 }
 
-// Three times in four the one-thread run, which is a hundred times
-// quicker; else 1 to 4 threads, on chunks of 1 to 16 bytes, where every
+// On threads, 1 to 4 of them, on chunks of 1 to 16 bytes, where every
 // cut falls somewhere new, or of a few hundred.  A path this processor
 // lacks runs as the portable one.
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
 	settings.path = BYTE_CLASS_PATHS[path_and_threads % 4];
-	unsigned threads = path_and_threads >> 2;
-	if (threads < 48)
+	if (!FUZZ_ON_THREADS)
 		return settings;
-	settings.threads = 1 + threads % 4;
+	settings.threads = 1 + (path_and_threads >> 2) % 4;
 	settings.chunk_size = chunk < 240 ? 1 + chunk % 16 : 64 * (chunk - 238u);
 	return settings;
+}
+
+// Workers started once for all inputs: starting them for each would cost
+// a run on threads a hundred times its work.  Null for none, or where the
+// system refuses them: the run then starts its own or runs on one thread.
+worker_crew *crew_of(unsigned threads)
+{
+	static worker_crew *crews[5] = {};
+	if (threads == 0 || threads > 4)
+		return nullptr;
+	if (!crews[threads])
+		crews[threads] = start_crew(threads);
+	return crews[threads];
 }
 
 const char *kind_name(failure kind)
@@ -84,7 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	out.capture = &printed;
 	out.used = 0;
 	out.error_code = 0;
-	run_outcome ours = replay_parallel(file, out, settings_for(input[1], input[2]));
+	parallel_settings settings = settings_for(input[1], input[2]);
+	run_outcome ours = replay_parallel(file, out, settings, crew_of(settings.threads));
 	reference_run expected = run_reference(bytes, length);
 
 	if (printed != expected.printed)
