@@ -13,11 +13,11 @@
 namespace {
 
 constexpr std::size_t CHUNK = 16 * 1024;
-constexpr std::uint64_t CHUNKS = 40;
+constexpr std::size_t CHUNKS = 40;
 
 // Balanced numbers up to about the middle of chunk `k`, the bytes that
 // stand there, and white space to about the middle of the last chunk.
-std::string with_at(std::uint64_t k, const std::string &bytes)
+std::string with_at(std::size_t k, const std::string &bytes)
 {
 	std::string data = balanced_numbers(k * CHUNK + CHUNK / 2) + bytes;
 	data.resize(CHUNKS * CHUNK - CHUNK / 2, ' ');

@@ -79,8 +79,10 @@ bool byte_class_path_supported(byte_class_path path)
 	case byte_class_path::portable:
 		return true;
 	case byte_class_path::sse2:
-#ifdef NUMBER_STACK_HAVE_SSE2
+#if defined(__SSE2__)
 		return true;
+#elif defined(NUMBER_STACK_HAVE_SSE2)
+		return __builtin_cpu_supports("sse2");
 #else
 		return false;
 #endif

@@ -8,12 +8,18 @@
 
 #include "digits.h"
 
-#if (defined(__SSE2__) || defined(_M_X64)) && !defined(NUMBER_STACK_PORTABLE)
+// On x86, SSE2, AVX2 and AVX-512 are built, each for the processors that
+// have it.  SSE2 is the baseline of x86_64, and is inlined into the run's
+// loop; the i686 target has none of them, so there every one is compiled
+// for its own instructions and called where the processor has them.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(NUMBER_STACK_PORTABLE)
 #include <emmintrin.h>
 #define NUMBER_STACK_HAVE_SSE2 1
-// Wider vectors are built too, for the processors that have them.
-#if defined(__x86_64__) && defined(__GNUC__)
 #define NUMBER_STACK_HAVE_AVX 1
+#ifdef __SSE2__
+#define NUMBER_STACK_SSE2
+#else
+#define NUMBER_STACK_SSE2 __attribute__((target("sse2")))
 #endif
 #endif
 
@@ -54,19 +60,19 @@ inline byte_classes classify_window_portable(const unsigned char *p)
 
 #ifdef NUMBER_STACK_HAVE_SSE2
 // 0xFF in each byte of x that is at most `limit`, unsigned.
-inline __m128i bytes_at_most(__m128i x, char limit)
+NUMBER_STACK_SSE2 inline __m128i bytes_at_most(__m128i x, char limit)
 {
 	return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(limit)), x);
 }
 
 // The mask of 16 compare results, placed at bit i.
-inline std::uint64_t compare_mask(__m128i compared, unsigned i)
+NUMBER_STACK_SSE2 inline std::uint64_t compare_mask(__m128i compared, unsigned i)
 {
 	return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(compared))) << i;
 }
 
 // SSE2: sixteen bytes at a time.
-inline byte_classes classify_window_sse2(const unsigned char *p)
+NUMBER_STACK_SSE2 inline byte_classes classify_window_sse2(const unsigned char *p)
 {
 	byte_classes classes = {0, 0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 16) {
