@@ -425,8 +425,9 @@ TEST_F(Faults, AddressSpaceLimits)
 			shell_result r = run_program("prlimit --as=" + std::to_string(limit), ">out 2>err");
 			std::string out = read("out"), err = read("err");
 			// Too little to load the program and its libraries: the
-			// loader says so, before the program runs.
-			if (r.status == 127 && err.find("error while loading shared libraries") != std::string::npos)
+			// dynamic loader says so in its own words and ends with 127,
+			// a status the program never uses, before the program runs.
+			if (r.status == 127 && out.empty() && err.rfind("number_stack: ", 0) != 0)
 				continue;
 			++loaded;
 			out_of_memory += r.status == 2;
