@@ -11,6 +11,31 @@
 #include <cstdint>
 #include <cstring>
 
+// std::countr_zero and std::countl_zero of 64 bits, 64 for no bit set.
+// A 32-bit target's library counts 64 bits in a call; two counts of 32
+// bits each are a few instructions.
+inline unsigned trailing_zeros(std::uint64_t x)
+{
+#if UINTPTR_MAX == 0xffffffffu && defined(__GNUC__)
+	std::uint32_t low = static_cast<std::uint32_t>(x), high = static_cast<std::uint32_t>(x >> 32);
+	return low != 0 ? static_cast<unsigned>(__builtin_ctz(low))
+	                : high != 0 ? 32 + static_cast<unsigned>(__builtin_ctz(high)) : 64;
+#else
+	return static_cast<unsigned>(std::countr_zero(x));
+#endif
+}
+
+inline unsigned leading_zeros(std::uint64_t x)
+{
+#if UINTPTR_MAX == 0xffffffffu && defined(__GNUC__)
+	std::uint32_t low = static_cast<std::uint32_t>(x), high = static_cast<std::uint32_t>(x >> 32);
+	return high != 0 ? static_cast<unsigned>(__builtin_clz(high))
+	                 : low != 0 ? 32 + static_cast<unsigned>(__builtin_clz(low)) : 64;
+#else
+	return static_cast<unsigned>(std::countl_zero(x));
+#endif
+}
+
 inline std::uint64_t load_chunk(const unsigned char *p)
 {
 	std::uint64_t chunk;
@@ -59,13 +84,13 @@ inline std::uint64_t blank_bits(std::uint64_t chunk)
 // How many of the chunk's bytes, from the first, are digits: 0 to 8.
 inline unsigned digit_run(std::uint64_t values)
 {
-	return static_cast<unsigned>(std::countr_zero(~digit_bits(values) & HIGH_BITS)) >> 3;
+	return trailing_zeros(~digit_bits(values) & HIGH_BITS) >> 3;
 }
 
 // How many of the chunk's bytes, from the first, are white space: 0 to 8.
 inline unsigned blank_run(std::uint64_t chunk)
 {
-	return static_cast<unsigned>(std::countr_zero(~blank_bits(chunk) & HIGH_BITS)) >> 3;
+	return trailing_zeros(~blank_bits(chunk) & HIGH_BITS) >> 3;
 }
 
 // The value of the first n digits of a chunk, 1 <= n <= 8.

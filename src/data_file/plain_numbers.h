@@ -50,7 +50,7 @@ inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain
 	std::uint64_t ends = c.blanks & before_careful & ~(1ull << 63);
 	if (ends == 0)
 		return false;
-	unsigned last_end = 63 - static_cast<unsigned>(std::countl_zero(ends));
+	unsigned last_end = 63 - leading_zeros(ends);
 	std::uint64_t first_digits = digits & ~(digits << 1);
 	std::uint64_t starts = (signs | (first_digits & ~(signs << 1))) & ((1ull << last_end) - 1);
 
@@ -83,7 +83,7 @@ inline unsigned digit_count(const plain_window &window, unsigned first)
 {
 	// A blank ends every run before bit 63: the top bit only tells the
 	// compiler that the count is never 64.
-	return static_cast<unsigned>(std::countr_zero(~window.digits >> first | 1ull << 63));
+	return trailing_zeros(~window.digits >> first | 1ull << 63);
 }
 
 // The text of a number that is not odd: its own bytes.  A sign or a digit

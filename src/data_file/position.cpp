@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "byte_classes.h"
+
 namespace {
 
 // Counts in runs of at most 255 bytes with a byte-sized counter, a loop
 // that compilers turn into plain vector compares and subtracts.
-std::size_t count_byte(const unsigned char *begin, const unsigned char *end,
-                       unsigned char byte)
+[[gnu::always_inline]] inline std::size_t count_byte_in(const unsigned char *begin, const unsigned char *end,
+                                                        unsigned char byte)
 {
 	std::size_t count = 0;
 	while (begin != end) {
@@ -20,6 +22,26 @@ std::size_t count_byte(const unsigned char *begin, const unsigned char *end,
 		begin += run;
 	}
 	return count;
+}
+
+#if defined(NUMBER_STACK_HAVE_SSE2) && !defined(__SSE2__)
+// The target has no vectors: the same loop compiled for SSE2 too, for the
+// processors that have it.
+NUMBER_STACK_SSE2 std::size_t count_byte_sse2(const unsigned char *begin, const unsigned char *end,
+                                              unsigned char byte)
+{
+	return count_byte_in(begin, end, byte);
+}
+#endif
+
+std::size_t count_byte(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+{
+#if defined(NUMBER_STACK_HAVE_SSE2) && !defined(__SSE2__)
+	static const bool sse2 = byte_class_path_supported(byte_class_path::sse2);
+	if (sse2)
+		return count_byte_sse2(begin, end, byte);
+#endif
+	return count_byte_in(begin, end, byte);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 		// step where it cannot.
 		bool plain = read_plain_window<path>(f, p, window);
 		for (std::uint64_t starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
-			unsigned start = static_cast<unsigned>(std::countr_zero(starts));
+			unsigned start = trailing_zeros(starts);
 			number_text text;
 			bool zero;
 			if (!((window.odd >> start) & 1)) {
