@@ -24,7 +24,7 @@ int main(int argc, char **argv)
 	parallel_settings settings = default_parallel_settings();
 	settings.threads = static_cast<unsigned>(std::atoi(argv[1]));
 	if (argc > 2)
-		settings.chunk_size = std::strtoull(argv[2], nullptr, 10) * 1024;
+		settings.chunk_size = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10)) * 1024;
 	if (argc > 3) {
 		const char *names[] = {"portable", "sse2", "avx2", "avx512"};
 		for (byte_class_path path : BYTE_CLASS_PATHS)
