@@ -188,6 +188,7 @@ void work(worker_crew &crew, std::unique_lock<std::mutex> &hold, output &out)
 void serve(void *crew_address)
 {
 	worker_crew &crew = *static_cast<worker_crew *>(crew_address);
+	name_this_thread("number_stack");
 	// Prints into the chunks' buffers, and nowhere else: it has none of
 	// its own.
 	output out;

@@ -71,6 +71,28 @@ inline bool start_thread(thread_handle &h, void (*entry)(void *), void *argument
 #endif
 }
 
+// Names the calling thread, as debuggers, `top -H` and Wine's traces show
+// it: at most 15 ASCII characters.  Best effort: Windows before 10 has no
+// names for threads, and nothing fails for want of one.
+inline void name_this_thread(const char *name)
+{
+#ifdef _WIN32
+	using set_description = HRESULT(WINAPI *)(HANDLE, PCWSTR);
+	HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+	FARPROC found = kernel ? GetProcAddress(kernel, "SetThreadDescription") : nullptr;
+	if (!found)
+		return;
+	wchar_t wide[16] = {};
+	for (int i = 0; i < 15 && name[i]; ++i)
+		wide[i] = static_cast<wchar_t>(name[i]);
+	reinterpret_cast<set_description>(reinterpret_cast<void (*)()>(found))(GetCurrentThread(), wide);
+#elif defined(__linux__)
+	pthread_setname_np(pthread_self(), name);
+#else
+	(void)name;
+#endif
+}
+
 // Waits for a started thread to return.
 inline void join_thread(thread_handle &h)
 {
