@@ -5,14 +5,15 @@
 #define NUMBER_STACK_NUMBER_TEXT_H
 
 #include <cstdint>
+#include <cstring>
 
 #include "digits.h"
 
-// The bytes loaded little-endian into two words, so that the text moves as
-// two words.  Bytes past the length are of no meaning.
+// The bytes as they stand, sixteen of them, so that the text moves as one
+// vector where the target has one.  Bytes past the length are of no
+// meaning.
 struct number_text {
-	std::uint64_t low;
-	std::uint64_t high;
+	unsigned char bytes[16];
 	unsigned length;
 };
 
@@ -20,7 +21,10 @@ struct number_text {
 // readable, and `length` is at most eleven.
 inline number_text text_at(const unsigned char *p, unsigned length)
 {
-	return {load_chunk(p), load_chunk(p + 8), length};
+	number_text text;
+	std::memcpy(text.bytes, p, sizeof text.bytes);
+	text.length = length;
+	return text;
 }
 
 #endif
