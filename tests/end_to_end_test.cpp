@@ -277,16 +277,26 @@ TEST_F(Faults, StandardInputClosed)
 	EXPECT_EQ(read("err"), "");
 }
 
+// What runs a command as a user without privileges: for root, setpriv as
+// "nobody"; for anyone else, nothing.  False when root cannot drop them.
+bool unprivileged(std::string &prefix)
+{
+	prefix.clear();
+	if (geteuid() != 0)
+		return true;
+	if (shell("command -v setpriv >/dev/null && id nobody >/dev/null 2>&1").status != 0)
+		return false;
+	prefix = "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups ";
+	return true;
+}
+
 // Permissions, as a user without privileges: tests run by root run the
 // program as "nobody", through setpriv, from a copy in the test's folder.
 TEST_F(Faults, Permissions)
 {
 	std::string as_user;
-	if (geteuid() == 0) {
-		if (shell("command -v setpriv >/dev/null && id nobody >/dev/null 2>&1").status != 0)
-			GTEST_SKIP() << "root, with no setpriv or no user nobody to run as";
-		as_user = "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups ";
-	}
+	if (!unprivileged(as_user))
+		GTEST_SKIP() << "root, with no setpriv or no user nobody to run as";
 	ASSERT_EQ(chmod(folder.c_str(), 0711), 0);
 	ASSERT_EQ(shell("cp '" NUMBER_STACK_BINARY "' '" + folder + "/number_stack'").status, 0);
 	struct {
@@ -445,12 +455,10 @@ TEST_F(Faults, AddressSpaceLimits)
 TEST_F(Faults, ProcessLimits)
 {
 	std::string as_user;
-	if (geteuid() == 0) {
-		if (shell("command -v setpriv >/dev/null && id nobody >/dev/null 2>&1").status != 0)
-			GTEST_SKIP() << "root, with no setpriv or no user nobody to run as";
-		as_user = "setpriv --reuid=$(id -u nobody) --regid=$(id -g nobody) --clear-groups ";
-		ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
-	}
+	if (!unprivileged(as_user))
+		GTEST_SKIP() << "root, with no setpriv or no user nobody to run as";
+	// The user writes its output here.
+	ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
 	if (shell("prlimit --nproc=1000 true 2>/dev/null").status != 0)
 		GTEST_SKIP() << "no prlimit";
 	ASSERT_EQ(shell("cp '" NUMBER_STACK_BINARY "' '" + folder + "/number_stack'").status, 0);

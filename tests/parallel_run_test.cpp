@@ -38,34 +38,53 @@ const chunks_case CHUNKS_CASES[] = {
     {"a number longer than a cut is looked for", with_at(20, std::string(100000, '7')), true, 20},
 };
 
+// A run's printed bytes and how it ended.
+struct run_result {
+	std::string printed;
+	failure kind;
+};
+
+run_result one_thread(const std::string &data)
+{
+	data_file f = open_data_bytes(data.data(), data.size());
+	run_result r;
+	output out;
+	out.capture = &r.printed;
+	r.kind = replay(f, out).kind;
+	return r;
+}
+
+run_result on_threads(const std::string &data, unsigned threads, std::size_t chunk_size,
+                      parallel_report &report, worker_crew *crew = nullptr)
+{
+	data_file f = open_data_bytes(data.data(), data.size());
+	run_result r;
+	output out;
+	out.capture = &r.printed;
+	parallel_settings settings;
+	settings.threads = threads;
+	settings.chunk_size = chunk_size;
+	settings.report = &report;
+	r.kind = replay_parallel(f, out, settings, crew).kind;
+	return r;
+}
+
 TEST(ParallelRun, WorkersSettleAllTheyCan)
 {
 	for (const chunks_case &c : CHUNKS_CASES) {
-		data_file expected_file = open_data_bytes(c.data.data(), c.data.size());
-		std::string expected;
-		output expected_out;
-		expected_out.capture = &expected;
-		run_outcome one_thread = replay(expected_file, expected_out);
+		run_result expected = one_thread(c.data);
 		for (unsigned threads : {1u, 2u, 4u}) {
 			std::string name = std::string(c.name) + ", " + std::to_string(threads) + " threads";
-			data_file f = open_data_bytes(c.data.data(), c.data.size());
-			std::string printed;
-			output out;
-			out.capture = &printed;
-			parallel_settings settings;
-			settings.threads = threads;
-			settings.chunk_size = CHUNK;
 			parallel_report report;
-			settings.report = &report;
-			run_outcome outcome = replay_parallel(f, out, settings);
+			run_result got = on_threads(c.data, threads, CHUNK, report);
 			EXPECT_EQ(report.workers, threads) << name;
 			EXPECT_EQ(report.handed_over, c.handed_over) << name;
 			EXPECT_EQ(report.chunks_settled, c.settled) << name;
 			if (c.handed_over) {
 				EXPECT_EQ(report.hand_over_chunk, c.settled) << name;
 			}
-			EXPECT_TRUE(printed == expected) << name << ": the output is not the one-thread run's";
-			EXPECT_EQ(outcome.kind, one_thread.kind) << name;
+			EXPECT_TRUE(got.printed == expected.printed) << name << ": the output is not the one-thread run's";
+			EXPECT_EQ(got.kind, expected.kind) << name;
 		}
 	}
 }
@@ -76,27 +95,15 @@ TEST(ParallelRun, CrewServesManyRuns)
 	worker_crew *crew = start_crew(2);
 	ASSERT_NE(crew, nullptr);
 	for (const chunks_case &c : CHUNKS_CASES) {
+		run_result expected = one_thread(c.data);
 		for (std::size_t chunk_size : {1000u, 16384u}) {
-			data_file expected_file = open_data_bytes(c.data.data(), c.data.size());
-			std::string expected;
-			output expected_out;
-			expected_out.capture = &expected;
-			run_outcome one_thread = replay(expected_file, expected_out);
-			data_file f = open_data_bytes(c.data.data(), c.data.size());
-			std::string printed;
-			output out;
-			out.capture = &printed;
-			parallel_settings settings;
-			settings.threads = 2;
-			settings.chunk_size = chunk_size;
-			parallel_report report;
-			settings.report = &report;
-			run_outcome outcome = replay_parallel(f, out, settings, crew);
 			std::string name = std::string(c.name) + ", chunks of " + std::to_string(chunk_size);
+			parallel_report report;
+			run_result got = on_threads(c.data, 2, chunk_size, report, crew);
 			EXPECT_EQ(report.workers, 2u) << name;
 			EXPECT_GT(report.chunks_settled, 0u) << name;
-			EXPECT_TRUE(printed == expected) << name << ": the output is not the one-thread run's";
-			EXPECT_EQ(outcome.kind, one_thread.kind) << name;
+			EXPECT_TRUE(got.printed == expected.printed) << name << ": the output is not the one-thread run's";
+			EXPECT_EQ(got.kind, expected.kind) << name;
 		}
 	}
 	stop_crew(crew);

@@ -4,15 +4,9 @@
 #ifndef NUMBER_STACK_THREADS_H
 #define NUMBER_STACK_THREADS_H
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
+#include "system_io.h" // and with it <windows.h>, as the platform includes it
+
+#ifndef _WIN32
 #include <pthread.h>
 #endif
 
