@@ -2,7 +2,8 @@
 // by hand, for the benchmark: the worker threads, the chunk size and the
 // classifier's path.  Runs ./016.dat to standard output as the program
 // does, then reports on standard error the seconds of the whole run and of
-// its ordered pass.
+// its ordered pass, the workers that ran, the chunks they settled, and
+// whether the one-thread run took over.
 //
 //   settings_run THREADS [CHUNK_KIB [PATH]]
 //
@@ -41,7 +42,8 @@ int main(int argc, char **argv)
 	output out;
 	run_outcome outcome = replay_parallel(file, out, settings);
 	message line = describe(outcome);
-	std::fprintf(stderr, "%.*s%.6f %.6f\n", static_cast<int>(line.length), line.text,
-	             report.total_seconds, report.ordered_seconds);
+	std::fprintf(stderr, "%.*s%.6f %.6f workers %u settled %llu handed_over %d\n",
+	             static_cast<int>(line.length), line.text, report.total_seconds, report.ordered_seconds,
+	             report.workers, static_cast<unsigned long long>(report.chunks_settled), report.handed_over);
 	return exit_status(outcome);
 }
