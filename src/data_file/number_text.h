@@ -5,15 +5,14 @@
 #define NUMBER_STACK_NUMBER_TEXT_H
 
 #include <cstdint>
-#include <cstring>
 
 #include "digits.h"
 
-// The bytes as they stand, sixteen of them, so that the text moves as one
-// vector where the target has one.  Bytes past the length are of no
-// meaning.
+// The bytes loaded little-endian into two words, so that the text moves as
+// two words.  Bytes past the length are of no meaning.
 struct number_text {
-	unsigned char bytes[16];
+	std::uint64_t low;
+	std::uint64_t high;
 	unsigned length;
 };
 
@@ -21,10 +20,7 @@ struct number_text {
 // readable, and `length` is at most eleven.
 inline number_text text_at(const unsigned char *p, unsigned length)
 {
-	number_text text;
-	std::memcpy(text.bytes, p, sizeof text.bytes);
-	text.length = length;
-	return text;
+	return {load_chunk(p), load_chunk(p + 8), length};
 }
 
 #endif

@@ -4,7 +4,6 @@
 #define NUMBER_STACK_NUMBER_STACK_H
 
 #include <cstdint>
-#include <cstring>
 
 #include "../data_file/byte_classes.h"
 #include "../data_file/data_file.h"
@@ -19,19 +18,21 @@ struct number_stack {
 	// The i-th number pushed is in slot i + 1.  Slots 0 and 11 are spare,
 	// so that push_or_pop may read below the bottom and write above the
 	// top; every slot holds a length of at most eleven.
-	unsigned char text[NUMBER_STACK_CAPACITY + 2][16] = {};
+	std::uint64_t low[NUMBER_STACK_CAPACITY + 2] = {};
+	std::uint64_t high[NUMBER_STACK_CAPACITY + 2] = {};
 	std::uint8_t length[NUMBER_STACK_CAPACITY + 2] = {};
 	int top = 0; // count of numbers held
 };
 
 inline number_text slot_text(const number_stack &stack, int slot)
 {
-	return text_at(stack.text[slot], stack.length[slot]);
+	return {stack.low[slot], stack.high[slot], stack.length[slot]};
 }
 
 inline void set_slot(number_stack &stack, int slot, number_text text)
 {
-	std::memcpy(stack.text[slot], text.bytes, sizeof text.bytes);
+	stack.low[slot] = text.low;
+	stack.high[slot] = text.high;
 	stack.length[slot] = static_cast<std::uint8_t>(text.length);
 }
 

@@ -92,7 +92,8 @@ inline number_text text_of(std::int32_t value)
 // written are overwritten by the next line.  Writes at most sixteen bytes.
 inline char *print_text(char *to, number_text text, bool printed)
 {
-	std::memcpy(to, text.bytes, sizeof text.bytes);
+	store_chunk(to, text.low);
+	store_chunk(to + 8, text.high);
 	to[text.length] = '\r';
 	to[text.length + 1] = '\n';
 	return to + ((text.length + 2) & (0 - static_cast<std::size_t>(printed)));
