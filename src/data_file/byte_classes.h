@@ -23,22 +23,32 @@
 #endif
 #endif
 
-inline constexpr unsigned WINDOW_SIZE = 64;
+// A window is as many bytes as a general register has bits, so that each
+// of its masks is one register: 64 bytes on a 64-bit target, 32 on a
+// 32-bit one, which would otherwise spend two registers and two to four
+// instructions on every step of every mask.
+#if UINTPTR_MAX == 0xffffffffu
+using window_mask = std::uint32_t;
+#else
+using window_mask = std::uint64_t;
+#endif
+inline constexpr unsigned WINDOW_SIZE = 8 * sizeof(window_mask);
+inline constexpr window_mask LAST_BYTE = window_mask{1} << (WINDOW_SIZE - 1);
 
 struct byte_classes {
-	std::uint64_t digits;           // '0' to '9'
-	std::uint64_t zero_digits;      // '0'
-	std::uint64_t signs;            // '+' and '-'
-	std::uint64_t plus_signs;       // '+'
-	std::uint64_t blanks;           // tab, LF, VT, FF, CR and space
-	std::uint64_t carriage_returns; // CR
+	window_mask digits;           // '0' to '9'
+	window_mask zero_digits;      // '0'
+	window_mask signs;            // '+' and '-'
+	window_mask plus_signs;       // '+'
+	window_mask blanks;           // tab, LF, VT, FF, CR and space
+	window_mask carriage_returns; // CR
 };
 
 // The high bits of a chunk's eight bytes, gathered by a multiply into the
 // top byte and brought down: bit i for byte i.
-inline std::uint64_t gather_high_bits(std::uint64_t high_bits)
+inline window_mask gather_high_bits(std::uint64_t high_bits)
 {
-	return (high_bits >> 7) * 0x0102040810204080u >> 56;
+	return static_cast<window_mask>((high_bits >> 7) * 0x0102040810204080u >> 56);
 }
 
 // Portable: eight bytes at a time.
@@ -66,9 +76,9 @@ NUMBER_STACK_SSE2 inline __m128i bytes_at_most(__m128i x, char limit)
 }
 
 // The mask of 16 compare results, placed at bit i.
-NUMBER_STACK_SSE2 inline std::uint64_t compare_mask(__m128i compared, unsigned i)
+NUMBER_STACK_SSE2 inline window_mask compare_mask(__m128i compared, unsigned i)
 {
-	return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(compared))) << i;
+	return static_cast<window_mask>(static_cast<window_mask>(static_cast<std::uint16_t>(_mm_movemask_epi8(compared))) << i);
 }
 
 // SSE2: sixteen bytes at a time.
@@ -94,10 +104,95 @@ NUMBER_STACK_SSE2 inline byte_classes classify_window_sse2(const unsigned char *
 #endif
 
 #ifdef NUMBER_STACK_HAVE_AVX
-// Out of line, compiled for the instructions they use: callers must check
-// byte_class_path_supported first.
-byte_classes classify_window_avx2(const unsigned char *p);
-byte_classes classify_window_avx512(const unsigned char *p);
+#include <immintrin.h>
+
+// Each wider path is compiled for its own instructions alone: callers must
+// check byte_class_path_supported first, and are compiled for them too if
+// they are to inline them.
+#define NUMBER_STACK_AVX2 __attribute__((target("avx2")))
+#if UINTPTR_MAX == 0xffffffffu
+// A window of 32 bytes: AVX-512's compares into masks, on 256 bits.
+#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+#define NUMBER_STACK_AVX512_OP(name) _mm256_##name
+#else
+#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw")))
+#define NUMBER_STACK_AVX512_OP(name) _mm512_##name
+#endif
+
+// The mask of 32 compare results, placed at bit i.
+NUMBER_STACK_AVX2 inline window_mask avx2_mask(__m256i compared, unsigned i)
+{
+	return static_cast<window_mask>(static_cast<window_mask>(static_cast<std::uint32_t>(_mm256_movemask_epi8(compared))) << i);
+}
+
+// 0xFF in each byte of x that is at most `limit`, unsigned.
+NUMBER_STACK_AVX2 inline __m256i avx2_at_most(__m256i x, char limit)
+{
+	return _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(limit)), x);
+}
+
+NUMBER_STACK_AVX2 inline __m256i avx2_equal(__m256i x, char c)
+{
+	return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+}
+
+#if UINTPTR_MAX == 0xffffffffu
+using avx512_bytes = __m256i;
+#else
+using avx512_bytes = __m512i;
+#endif
+
+NUMBER_STACK_AVX512 inline window_mask avx512_equal(avx512_bytes x, char c)
+{
+	return NUMBER_STACK_AVX512_OP(cmpeq_epi8_mask)(x, NUMBER_STACK_AVX512_OP(set1_epi8)(c));
+}
+
+NUMBER_STACK_AVX512 inline window_mask avx512_at_most(avx512_bytes x, char limit)
+{
+	return NUMBER_STACK_AVX512_OP(cmple_epu8_mask)(x, NUMBER_STACK_AVX512_OP(set1_epi8)(limit));
+}
+
+NUMBER_STACK_AVX2 inline byte_classes classify_window_avx2(const unsigned char *p)
+{
+	byte_classes classes = {0, 0, 0, 0, 0, 0};
+	for (unsigned i = 0; i < WINDOW_SIZE; i += 32) {
+		__m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
+		__m256i plus = avx2_equal(x, '+');
+		classes.digits |= avx2_mask(avx2_at_most(_mm256_sub_epi8(x, _mm256_set1_epi8('0')), 9), i);
+		classes.zero_digits |= avx2_mask(avx2_equal(x, '0'), i);
+		classes.signs |= avx2_mask(_mm256_or_si256(plus, avx2_equal(x, '-')), i);
+		classes.plus_signs |= avx2_mask(plus, i);
+		classes.blanks |= avx2_mask(_mm256_or_si256(avx2_at_most(_mm256_sub_epi8(x, _mm256_set1_epi8('\t')), 4), avx2_equal(x, ' ')), i);
+		classes.carriage_returns |= avx2_mask(avx2_equal(x, '\r'), i);
+	}
+	return classes;
+}
+
+NUMBER_STACK_AVX512 inline byte_classes classify_window_avx512(const unsigned char *p)
+{
+	// One register holds the window; each compare gives its mask.
+#if UINTPTR_MAX == 0xffffffffu
+	avx512_bytes x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+#else
+	avx512_bytes x = _mm512_loadu_si512(p);
+#endif
+	window_mask plus = avx512_equal(x, '+');
+	return {
+	    avx512_at_most(NUMBER_STACK_AVX512_OP(sub_epi8)(x, NUMBER_STACK_AVX512_OP(set1_epi8)('0')), 9),
+	    avx512_equal(x, '0'),
+	    static_cast<window_mask>(plus | avx512_equal(x, '-')),
+	    plus,
+	    static_cast<window_mask>(avx512_at_most(NUMBER_STACK_AVX512_OP(sub_epi8)(x, NUMBER_STACK_AVX512_OP(set1_epi8)('\t')), 4) |
+	                             avx512_equal(x, ' ')),
+	    avx512_equal(x, '\r'),
+	};
+}
+#else
+#define NUMBER_STACK_AVX2
+#define NUMBER_STACK_AVX512
+#endif
+#ifndef NUMBER_STACK_HAVE_SSE2
+#define NUMBER_STACK_SSE2
 #endif
 
 // The ways to classify a window, from the narrowest.  Every one gives the

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-// std::countr_zero and std::countl_zero of 64 bits, 64 for no bit set.
+// std::countr_zero and std::countl_zero, the width for no bit set.
 // A 32-bit target's library counts 64 bits in a call; two counts of 32
 // bits each are a few instructions.
 inline unsigned trailing_zeros(std::uint64_t x)
@@ -34,6 +34,16 @@ inline unsigned leading_zeros(std::uint64_t x)
 #else
 	return static_cast<unsigned>(std::countl_zero(x));
 #endif
+}
+
+inline unsigned trailing_zeros(std::uint32_t x)
+{
+	return static_cast<unsigned>(std::countr_zero(x));
+}
+
+inline unsigned leading_zeros(std::uint32_t x)
+{
+	return static_cast<unsigned>(std::countl_zero(x));
 }
 
 inline std::uint64_t load_chunk(const unsigned char *p)

@@ -16,14 +16,14 @@ inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;
 // The whole numbers of a window, bit i standing for the byte at base + i.
 struct plain_window {
 	const unsigned char *base;
-	std::uint64_t starts; // the first byte of each number, its sign or first digit
-	std::uint64_t digits;
-	std::uint64_t signs;
+	window_mask starts; // the first byte of each number, its sign or first digit
+	window_mask digits;
+	window_mask signs;
 	// Starts of the numbers whose text is not the text they print as: a
 	// "+", a leading zero, or ten digits or more.
-	std::uint64_t odd;
+	window_mask odd;
 	// Starts of the numbers that are a single 0 digit, signed or not.
-	std::uint64_t zeros;
+	window_mask zeros;
 };
 
 // Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
@@ -39,28 +39,27 @@ inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain
 	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
 		return false;
 	byte_classes c = classify_window<path>(p);
-	std::uint64_t digits = c.digits, signs = c.signs;
-	std::uint64_t numeric = digits | signs;
-	std::uint64_t careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
-	                        (c.carriage_returns & numeric << 1 &
-	                         (digits | c.carriage_returns) >> 1);
+	window_mask digits = c.digits, signs = c.signs;
+	window_mask numeric = digits | signs;
+	window_mask careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
+	                      (c.carriage_returns & numeric << 1 & (digits | c.carriage_returns) >> 1);
 	// A number is whole when a blank follows it before anything careful.
 	// The last byte cannot be that blank: what comes after it is unknown.
-	std::uint64_t before_careful = (careful & (0 - careful)) - 1;
-	std::uint64_t ends = c.blanks & before_careful & ~(1ull << 63);
+	window_mask before_careful = (careful & (0 - careful)) - 1;
+	window_mask ends = c.blanks & before_careful & ~LAST_BYTE;
 	if (ends == 0)
 		return false;
-	unsigned last_end = 63 - leading_zeros(ends);
-	std::uint64_t first_digits = digits & ~(digits << 1);
-	std::uint64_t starts = (signs | (first_digits & ~(signs << 1))) & ((1ull << last_end) - 1);
+	unsigned last_end = WINDOW_SIZE - 1 - leading_zeros(ends);
+	window_mask first_digits = digits & ~(digits << 1);
+	window_mask starts = (signs | (first_digits & ~(signs << 1))) & ((window_mask{1} << last_end) - 1);
 
 	// Digit runs of ten or more, marked at their first digit; every run
 	// before last_end ends inside the window.
-	std::uint64_t runs_of_2 = digits & digits >> 1;
-	std::uint64_t runs_of_4 = runs_of_2 & runs_of_2 >> 2;
-	std::uint64_t runs_of_10 = runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
-	std::uint64_t zero_firsts = first_digits & c.zero_digits;
-	std::uint64_t odd_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
+	window_mask runs_of_2 = digits & digits >> 1;
+	window_mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
+	window_mask runs_of_10 = runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
+	window_mask zero_firsts = first_digits & c.zero_digits;
+	window_mask odd_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
 	// A number starts at its sign, if any, else at its first digit.
 	window.odd = (odd_firsts | (odd_firsts >> 1 & signs) | c.plus_signs) & starts;
 	window.zeros = (zero_firsts | (zero_firsts >> 1 & signs)) & starts;
@@ -81,9 +80,9 @@ inline unsigned first_digit(const plain_window &window, unsigned start)
 
 inline unsigned digit_count(const plain_window &window, unsigned first)
 {
-	// A blank ends every run before bit 63: the top bit only tells the
-	// compiler that the count is never 64.
-	return trailing_zeros(~window.digits >> first | 1ull << 63);
+	// A blank ends every run before the last byte: its bit only tells the
+	// compiler that the count is never the window's size.
+	return trailing_zeros(static_cast<window_mask>(~window.digits >> first | LAST_BYTE));
 }
 
 // The text of a number that is not odd: its own bytes.  A sign or a digit

@@ -63,7 +63,7 @@ inline std::size_t format_line(char *to, std::int32_t value)
 	if (n < 100000000) {
 		std::uint64_t digits = eight_digits(n);
 		// Leading zeros are the low zero bytes; the last digit stays.
-		unsigned zeros = trailing_zeros(digits | 1ull << 56) >> 3;
+		unsigned zeros = trailing_zeros(digits | std::uint64_t{1} << 56) >> 3;
 		store_chunk(p, (digits + ASCII_ZEROS) >> (8 * zeros));
 		p += 8 - zeros;
 	} else {

@@ -44,8 +44,18 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 // The loop of a run.  A `part` run is one over part of the data, from a
 // stack whose numbers are unknown (see replay_part): only it keeps the
 // peak, and only where the stack refuses a number does it differ.
+// A target without SSE2 compiles the loop of each vector path for that
+// path's instructions only where it is inlined into its wrapper below,
+// which the compiler would not do for a function this big.  A 64-bit
+// target gains nothing from it: it already inlines the SSE2 classifier.
+#if defined(NUMBER_STACK_HAVE_SSE2) && !defined(__SSE2__)
+#define NUMBER_STACK_RUN_LOOP [[gnu::always_inline]] inline
+#else
+#define NUMBER_STACK_RUN_LOOP
+#endif
+
 template <bool part, byte_class_path path>
-run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
+NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
 	if (f.error != data_error::none)
 		return data_failure(f);
@@ -98,7 +108,7 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 		// Whole windows of plain numbers where it can, one careful read
 		// step where it cannot.
 		bool plain = read_plain_window<path>(f, p, window);
-		for (std::uint64_t starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
+		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = trailing_zeros(starts);
 			number_text text;
 			bool zero;
@@ -147,6 +157,27 @@ run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *hol
 	return outcome;
 }
 
+// Each vector path's loop is compiled for that path's instructions as a
+// whole, so that its classifier is inlined into it and the compiler may
+// use them anywhere in it.  Called only where the processor has them.
+template <bool part>
+NUMBER_STACK_SSE2 run_outcome run_sse2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+{
+	return run<part, byte_class_path::sse2>(f, out, stack, holes);
+}
+
+template <bool part>
+NUMBER_STACK_AVX2 run_outcome run_avx2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+{
+	return run<part, byte_class_path::avx2>(f, out, stack, holes);
+}
+
+template <bool part>
+NUMBER_STACK_AVX512 run_outcome run_avx512(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+{
+	return run<part, byte_class_path::avx512>(f, out, stack, holes);
+}
+
 // The run with the path chosen; an unsupported one runs as the portable.
 template <bool part>
 run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack &stack, stack_holes *holes)
@@ -155,11 +186,11 @@ run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack
 		path = byte_class_path::portable;
 	switch (path) {
 	case byte_class_path::avx512:
-		return run<part, byte_class_path::avx512>(f, out, stack, holes);
+		return run_avx512<part>(f, out, stack, holes);
 	case byte_class_path::avx2:
-		return run<part, byte_class_path::avx2>(f, out, stack, holes);
+		return run_avx2<part>(f, out, stack, holes);
 	case byte_class_path::sse2:
-		return run<part, byte_class_path::sse2>(f, out, stack, holes);
+		return run_sse2<part>(f, out, stack, holes);
 	case byte_class_path::portable:
 		break;
 	}
