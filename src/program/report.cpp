@@ -1,6 +1,7 @@
 // The messages and exit statuses of failed runs.
 #include "program.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
