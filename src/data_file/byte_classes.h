@@ -27,7 +27,10 @@
 // of its masks is one register: 64 bytes on a 64-bit target, 32 on a
 // 32-bit one, which would otherwise spend two registers and two to four
 // instructions on every step of every mask.
-#if UINTPTR_MAX == 0xffffffffu
+// NUMBER_STACK_NARROW_WINDOW asks for 32 on any target, so that a 64-bit
+// machine tests the 32-bit windows on every path it has.
+#if UINTPTR_MAX == 0xffffffffu || defined(NUMBER_STACK_NARROW_WINDOW)
+#define NUMBER_STACK_WINDOW_32 1
 using window_mask = std::uint32_t;
 #else
 using window_mask = std::uint64_t;
@@ -110,7 +113,7 @@ NUMBER_STACK_SSE2 inline byte_classes classify_window_sse2(const unsigned char *
 // check byte_class_path_supported first, and are compiled for them too if
 // they are to inline them.
 #define NUMBER_STACK_AVX2 __attribute__((target("avx2")))
-#if UINTPTR_MAX == 0xffffffffu
+#ifdef NUMBER_STACK_WINDOW_32
 // A window of 32 bytes: AVX-512's compares into masks, on 256 bits.
 #define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
 #define NUMBER_STACK_AVX512_OP(name) _mm256_##name
@@ -136,7 +139,7 @@ NUMBER_STACK_AVX2 inline __m256i avx2_equal(__m256i x, char c)
 	return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
 }
 
-#if UINTPTR_MAX == 0xffffffffu
+#ifdef NUMBER_STACK_WINDOW_32
 using avx512_bytes = __m256i;
 #else
 using avx512_bytes = __m512i;
@@ -171,7 +174,7 @@ NUMBER_STACK_AVX2 inline byte_classes classify_window_avx2(const unsigned char *
 NUMBER_STACK_AVX512 inline byte_classes classify_window_avx512(const unsigned char *p)
 {
 	// One register holds the window; each compare gives its mask.
-#if UINTPTR_MAX == 0xffffffffu
+#ifdef NUMBER_STACK_WINDOW_32
 	avx512_bytes x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 #else
 	avx512_bytes x = _mm512_loadu_si512(p);
