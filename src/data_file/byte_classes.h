@@ -9,9 +9,9 @@
 #include "digits.h"
 
 // On x86, SSE2, AVX2 and AVX-512 are built, each for the processors that
-// have it.  SSE2 is the baseline of x86_64, and is inlined into the run's
-// loop; the i686 target has none of them, so there every one is compiled
-// for its own instructions and called where the processor has them.
+// have it.  SSE2 is the baseline of x86_64; the i686 target has none of
+// them, so there every one is compiled for its own instructions, and the
+// run's loop for each path with it (see replay.cpp).
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(NUMBER_STACK_PORTABLE)
 #include <emmintrin.h>
 #define NUMBER_STACK_HAVE_SSE2 1

@@ -25,15 +25,11 @@ inline unsigned trailing_zeros(std::uint64_t x)
 #endif
 }
 
+// 64-bit masks are counted from the top only on 64-bit targets, where
+// the library's count is one instruction.
 inline unsigned leading_zeros(std::uint64_t x)
 {
-#if UINTPTR_MAX == 0xffffffffu && defined(__GNUC__)
-	std::uint32_t low = static_cast<std::uint32_t>(x), high = static_cast<std::uint32_t>(x >> 32);
-	return high != 0 ? static_cast<unsigned>(__builtin_clz(high))
-	                 : low != 0 ? 32 + static_cast<unsigned>(__builtin_clz(low)) : 64;
-#else
 	return static_cast<unsigned>(std::countl_zero(x));
-#endif
 }
 
 inline unsigned trailing_zeros(std::uint32_t x)
