@@ -16,13 +16,14 @@ bool byte_class_path_supported(byte_class_path path)
 #endif
 	case byte_class_path::avx2:
 #ifdef NUMBER_STACK_HAVE_AVX
-		return __builtin_cpu_supports("avx2");
+		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #else
 		return false;
 #endif
 	case byte_class_path::avx512:
 #ifdef NUMBER_STACK_HAVE_AVX
 		return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+		       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
 		       (WINDOW_SIZE == 64 || __builtin_cpu_supports("avx512vl"));
 #else
 		return false;

@@ -112,13 +112,13 @@ NUMBER_STACK_SSE2 inline byte_classes classify_window_sse2(const unsigned char *
 // Each wider path is compiled for its own instructions alone: callers must
 // check byte_class_path_supported first, and are compiled for them too if
 // they are to inline them.
-#define NUMBER_STACK_AVX2 __attribute__((target("avx2")))
+#define NUMBER_STACK_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 #ifdef NUMBER_STACK_WINDOW_32
 // A window of 32 bytes: AVX-512's compares into masks, on 256 bits.
-#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl")))
+#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2")))
 #define NUMBER_STACK_AVX512_OP(name) _mm256_##name
 #else
-#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw")))
+#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
 #define NUMBER_STACK_AVX512_OP(name) _mm512_##name
 #endif
 

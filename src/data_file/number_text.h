@@ -4,15 +4,14 @@
 #ifndef NUMBER_STACK_NUMBER_TEXT_H
 #define NUMBER_STACK_NUMBER_TEXT_H
 
-#include <cstdint>
+#include <cstring>
 
-#include "digits.h"
+// Sixteen bytes, so that a text moves as one vector where the processor
+// has them.  Bytes past the length are of no meaning.
+inline constexpr unsigned NUMBER_TEXT_SIZE = 16;
 
-// The bytes loaded little-endian into two words, so that the text moves as
-// two words.  Bytes past the length are of no meaning.
 struct number_text {
-	std::uint64_t low;
-	std::uint64_t high;
+	unsigned char bytes[NUMBER_TEXT_SIZE];
 	unsigned length;
 };
 
@@ -20,7 +19,10 @@ struct number_text {
 // readable, and `length` is at most eleven.
 inline number_text text_at(const unsigned char *p, unsigned length)
 {
-	return {load_chunk(p), load_chunk(p + 8), length};
+	number_text text;
+	std::memcpy(text.bytes, p, NUMBER_TEXT_SIZE);
+	text.length = length;
+	return text;
 }
 
 #endif

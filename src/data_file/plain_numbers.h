@@ -19,6 +19,7 @@ struct plain_window {
 	window_mask starts; // the first byte of each number, its sign or first digit
 	window_mask digits;
 	window_mask signs;
+	window_mask ends; // the last digit of each number
 	// Starts of the numbers whose text is not the text they print as: a
 	// "+", a leading zero, or ten digits or more.
 	window_mask odd;
@@ -67,6 +68,7 @@ inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain
 	window.starts = starts;
 	window.digits = digits;
 	window.signs = signs;
+	window.ends = digits & ~(digits >> 1);
 	p += last_end + 1;
 	return true;
 }
@@ -85,11 +87,11 @@ inline unsigned digit_count(const plain_window &window, unsigned first)
 	return trailing_zeros(static_cast<window_mask>(~window.digits >> first | LAST_BYTE));
 }
 
-// The text of a number that is not odd: its own bytes.  A sign or a digit
-// at `start`, digits after it: one way to count for either.
-inline number_text plain_text(const plain_window &window, unsigned start)
+// The length of a number that is not odd, whose text is its own bytes
+// from `start`.  Every number before last_end ends inside the window.
+inline unsigned plain_length(const plain_window &window, unsigned start)
 {
-	return text_at(window.base + start, 1 + digit_count(window, start + 1));
+	return trailing_zeros(static_cast<window_mask>(window.ends >> start)) + 1;
 }
 
 // The value of any number of the window.  Returns false, for a number of

@@ -3,7 +3,9 @@
 #ifndef NUMBER_STACK_NUMBER_STACK_H
 #define NUMBER_STACK_NUMBER_STACK_H
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "../data_file/byte_classes.h"
 #include "../data_file/data_file.h"
@@ -17,23 +19,23 @@ inline constexpr int NUMBER_STACK_CAPACITY = 10;
 struct number_stack {
 	// The i-th number pushed is in slot i + 1.  Slots 0 and 11 are spare,
 	// so that push_or_pop may read below the bottom and write above the
-	// top; every slot holds a length of at most eleven.
-	std::uint64_t low[NUMBER_STACK_CAPACITY + 2] = {};
-	std::uint64_t high[NUMBER_STACK_CAPACITY + 2] = {};
-	std::uint8_t length[NUMBER_STACK_CAPACITY + 2] = {};
+	// top.  A slot is a text, whose last byte, which no text reaches,
+	// holds its length, so that one offset finds both.
+	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_CAPACITY + 2][NUMBER_TEXT_SIZE] = {};
 	int top = 0; // count of numbers held
 };
 
+inline constexpr std::size_t SLOT_LENGTH_AT = NUMBER_TEXT_SIZE - 1;
+
 inline number_text slot_text(const number_stack &stack, int slot)
 {
-	return {stack.low[slot], stack.high[slot], stack.length[slot]};
+	return text_at(stack.slots[slot], stack.slots[slot][SLOT_LENGTH_AT]);
 }
 
-inline void set_slot(number_stack &stack, int slot, number_text text)
+inline void set_slot(number_stack &stack, int slot, const number_text &text)
 {
-	stack.low[slot] = text.low;
-	stack.high[slot] = text.high;
-	stack.length[slot] = static_cast<std::uint8_t>(text.length);
+	std::memcpy(stack.slots[slot], text.bytes, NUMBER_TEXT_SIZE);
+	stack.slots[slot][SLOT_LENGTH_AT] = static_cast<unsigned char>(text.length);
 }
 
 // The stack's two operations.  Callers check the bounds: the run stops
@@ -48,25 +50,49 @@ inline number_text pop(number_stack &stack)
 	return slot_text(stack, stack.top--);
 }
 
-// Whether push_or_pop may take a number: no pop from an empty stack, no
-// push on a full one.  One compare for either: a pop needs a top of 1 to
-// 10, a push one of 0 to 9.
-inline bool stack_takes(const number_stack &stack, bool zero)
+// The top as push_or_pop keeps it: the offset of the top slot in bytes,
+// so that it addresses the slot without a multiply.
+inline std::ptrdiff_t top_offset(int top)
 {
-	return static_cast<unsigned>(stack.top - zero) < NUMBER_STACK_CAPACITY;
+	return static_cast<std::ptrdiff_t>(top) * NUMBER_TEXT_SIZE;
 }
 
-// A pop for a zero, a push of `text` for any other number, without a
-// branch: runs mix zeros and nonzeros in no order that a branch predictor
-// could learn.  Both read the top and write the slot above it, which a pop
-// leaves unused.  The caller has checked stack_takes.  Returns the text
-// popped; after a push, a text of no meaning, of at most eleven bytes.
-inline number_text push_or_pop(number_stack &stack, number_text text, bool zero)
+inline int top_of(std::ptrdiff_t offset)
 {
-	number_text top = slot_text(stack, stack.top);
-	set_slot(stack, stack.top + 1, text);
-	stack.top += 1 - 2 * zero;
-	return top;
+	return static_cast<int>(offset / static_cast<std::ptrdiff_t>(NUMBER_TEXT_SIZE));
+}
+
+// Whether a stack may have the top at `offset`: push_or_pop leaves one it
+// may not have, of -1 or 11 numbers, where the stack refuses the number.
+inline bool stack_holds(std::ptrdiff_t offset)
+{
+	return static_cast<std::size_t>(offset) <= static_cast<std::size_t>(top_offset(NUMBER_STACK_CAPACITY));
+}
+
+// A pop for a zero, printing the popped number's line at `to`; a push of
+// the text at `text` (sixteen readable bytes, `length` of them the
+// number's) for any other number.  Both without a branch: runs mix zeros
+// and nonzeros in no order that a branch predictor could learn.  Both
+// read the top and write the slot above it, which a pop leaves unused,
+// and both write a line at `to`, which only a pop keeps.  Returns where
+// the next line goes.
+//
+// `offset` is the top's (top_offset), which a run keeps in a register.
+// The bounds are checked after the fact: where the offset comes out of
+// stack_holds, the stack has refused the number, and the caller takes
+// back the offset and the line; the slots written, 1 or 11, stood above
+// the top.
+inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsigned char *text,
+                         unsigned length, bool zero, char *to)
+{
+	unsigned char *slots = stack.slots[0];
+	unsigned char pushed[NUMBER_TEXT_SIZE];
+	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
+	to = print_line(to, slots + offset, slots[offset + SLOT_LENGTH_AT], zero);
+	std::memcpy(slots + offset + NUMBER_TEXT_SIZE, pushed, NUMBER_TEXT_SIZE);
+	slots[offset + NUMBER_TEXT_SIZE + SLOT_LENGTH_AT] = static_cast<unsigned char>(length);
+	offset += top_offset(1) - top_offset(2) * zero;
+	return to;
 }
 
 // Why a run stopped before the end of the data.

@@ -9,13 +9,14 @@
 #include <cstring>
 #include <string>
 
+#include "../data_file/digits.h"
 #include "../data_file/number_text.h"
 #include "../platform/memory.h"
 
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
 // "-2147483648" and CR LF; format_line writes no further than this.
 inline constexpr std::size_t MAX_LINE_LENGTH = 13;
-// print_text writes no further than this.
+// print_line writes no further than this.
 inline constexpr std::size_t MAX_PRINTED_LENGTH = 16;
 
 struct output {
@@ -87,16 +88,15 @@ inline number_text text_of(std::int32_t value)
 	return text_at(line, static_cast<unsigned>(length));
 }
 
-// Writes the line of a popped number's text at `to`, and returns where the
-// next line goes.  When `printed` is false nothing counts: the bytes
-// written are overwritten by the next line.  Writes at most sixteen bytes.
-inline char *print_text(char *to, number_text text, bool printed)
+// Writes the line of a popped number's text, its `length` bytes at `text`
+// (sixteen readable) and CR LF, at `to`, and returns where the next line
+// goes.  When `printed` is false nothing counts: the bytes written are
+// overwritten by the next line.  Writes at most sixteen bytes.
+inline char *print_line(char *to, const unsigned char *text, unsigned length, bool printed)
 {
-	store_chunk(to, text.low);
-	store_chunk(to + 8, text.high);
-	to[text.length] = '\r';
-	to[text.length + 1] = '\n';
-	return to + ((text.length + 2) & (0 - static_cast<std::size_t>(printed)));
+	std::memcpy(to, text, NUMBER_TEXT_SIZE);
+	std::memcpy(to + length, "\r\n", 2);
+	return printed ? to + length + 2 : to;
 }
 
 // Gives the output its buffer of OUTPUT_BUFFER_SIZE, if it has none.
@@ -121,7 +121,8 @@ inline bool print_number(output &out, number_text text)
 {
 	if (out.buffer.size() - out.used < MAX_PRINTED_LENGTH && !make_room(out))
 		return false;
-	out.used = static_cast<std::size_t>(print_text(out.buffer.data() + out.used, text, true) - out.buffer.data());
+	char *line = out.buffer.data() + out.used;
+	out.used += static_cast<std::size_t>(print_line(line, text.bytes, text.length, true) - line);
 	return true;
 }
 

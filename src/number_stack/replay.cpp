@@ -48,11 +48,7 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 // path's instructions only where it is inlined into its wrapper below,
 // which the compiler would not do for a function this big.  A 64-bit
 // target gains nothing from it: it already inlines the SSE2 classifier.
-#if defined(NUMBER_STACK_HAVE_SSE2) && !defined(__SSE2__)
 #define NUMBER_STACK_RUN_LOOP [[gnu::always_inline]] inline
-#else
-#define NUMBER_STACK_RUN_LOOP
-#endif
 
 template <bool part, byte_class_path path>
 NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
@@ -74,18 +70,23 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 	// Room is made once a window, for as many lines as a window can pop.
 	char *const last_window = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
-	int highest = stack.top; // since the last hole
+	std::ptrdiff_t top = top_offset(stack.top);
+	std::ptrdiff_t highest = top; // since the last hole
 	run_outcome outcome;
 	plain_window window;
 	// Pushes or pops one number, or leaves a hole; false when the stack
-	// refuses it.
-	auto take = [&](number_text text, bool zero) {
-		if (!stack_takes(stack, zero)) {
+	// refuses it.  `text` is sixteen readable bytes.
+	auto take = [&](const unsigned char *text, unsigned length, bool zero) {
+		char *const line = o;
+		o = push_or_pop(stack, top, text, length, zero, o);
+		if (!stack_holds(top)) [[unlikely]] {
+			o = line;
+			top -= top_offset(1) - top_offset(2) * zero;
 			if constexpr (part) {
 				// A zero on the part's empty stack pops a number pushed
 				// before the part, unless ten have gone already.
 				if (zero && holes->count < NUMBER_STACK_CAPACITY) {
-					holes->peak = std::max(holes->peak, highest - static_cast<int>(holes->count));
+					holes->peak = std::max(holes->peak, top_of(highest) - static_cast<int>(holes->count));
 					holes->at[holes->count++] = out.written + static_cast<std::size_t>(o - line_start);
 					highest = 0;
 					return true;
@@ -93,9 +94,8 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 			}
 			return false;
 		}
-		o = print_text(o, push_or_pop(stack, text, zero), zero);
 		if constexpr (part)
-			highest = std::max(highest, stack.top);
+			highest = std::max(highest, top);
 		return true;
 	};
 	while (!at_end_of_data(f)) {
@@ -110,10 +110,12 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 		bool plain = read_plain_window<path>(f, p, window);
 		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = trailing_zeros(starts);
-			number_text text;
+			const unsigned char *text = window.base + start;
+			unsigned length;
 			bool zero;
+			number_text odd_text;
 			if (!((window.odd >> start) & 1)) {
-				text = plain_text(window, start);
+				length = plain_length(window, start);
 				zero = (window.zeros >> start) & 1;
 			} else {
 				std::int32_t value;
@@ -123,10 +125,12 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 					plain = false;
 					break;
 				}
-				text = text_of(value);
+				odd_text = text_of(value);
+				text = odd_text.bytes;
+				length = odd_text.length;
 				zero = value == 0;
 			}
-			if (!take(text, zero)) {
+			if (!take(text, length, zero)) {
 				f.token = window.base + start;
 				std::int32_t value = 0;
 				plain_value(window, start, value);
@@ -143,16 +147,18 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 				break;
 			}
 			// The step keeps its own token.
-			if (!take(text_of(r.value), r.value == 0))
+			number_text text = text_of(r.value);
+			if (!take(text.bytes, text.length, r.value == 0))
 				outcome = stack_failure(f, r.value);
 		}
 		if (outcome.kind != failure::none)
 			break;
 	}
 	if constexpr (part)
-		holes->peak = std::max(holes->peak, highest - static_cast<int>(holes->count));
+		holes->peak = std::max(holes->peak, top_of(highest) - static_cast<int>(holes->count));
 	f.pos = p;
 	out.used = static_cast<std::size_t>(o - line_start);
+	stack.top = top_of(top);
 	given = stack;
 	return outcome;
 }
@@ -161,19 +167,19 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 // whole, so that its classifier is inlined into it and the compiler may
 // use them anywhere in it.  Called only where the processor has them.
 template <bool part>
-NUMBER_STACK_SSE2 run_outcome run_sse2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+[[gnu::flatten]] NUMBER_STACK_SSE2 run_outcome run_sse2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
 	return run<part, byte_class_path::sse2>(f, out, stack, holes);
 }
 
 template <bool part>
-NUMBER_STACK_AVX2 run_outcome run_avx2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+[[gnu::flatten]] NUMBER_STACK_AVX2 run_outcome run_avx2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
 	return run<part, byte_class_path::avx2>(f, out, stack, holes);
 }
 
 template <bool part>
-NUMBER_STACK_AVX512 run_outcome run_avx512(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+[[gnu::flatten]] NUMBER_STACK_AVX512 run_outcome run_avx512(data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
 	return run<part, byte_class_path::avx512>(f, out, stack, holes);
 }
