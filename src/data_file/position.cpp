@@ -7,8 +7,8 @@
 
 namespace {
 
-// Counts in runs of at most 255 bytes with a byte-sized counter, a loop
-// that compilers turn into plain vector compares and subtracts.
+// Portable, and the tail of the vector counts: runs of at most 255 bytes
+// with a byte-sized counter.
 [[gnu::always_inline]] inline std::size_t count_byte_in(const unsigned char *begin, const unsigned char *end,
                                                         unsigned char byte)
 {
@@ -24,33 +24,71 @@ namespace {
 	return count;
 }
 
-#if defined(NUMBER_STACK_HAVE_SSE2) && !defined(__SSE2__)
-// The target has no vectors: the same loop compiled for SSE2 too, for the
-// processors that have it.
+#ifdef NUMBER_STACK_HAVE_SSE2
+// Sixteen bytes a step: each step subtracts its compare's -1s from byte
+// counters, which 255 steps cannot overflow, then adds them up.
 NUMBER_STACK_SSE2 std::size_t count_byte_sse2(const unsigned char *begin, const unsigned char *end,
                                               unsigned char byte)
 {
-	return count_byte_in(begin, end, byte);
+	const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
+	std::size_t count = 0;
+	while (end - begin >= 16) {
+		std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - begin) / 16, 255);
+		__m128i counters = _mm_setzero_si128();
+		for (std::size_t i = 0; i < steps; ++i, begin += 16)
+			counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(begin)), wanted));
+		__m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
+		count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+	}
+	return count + count_byte_in(begin, end, byte);
 }
 #endif
 
-std::size_t count_byte(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+#ifdef NUMBER_STACK_HAVE_AVX
+// The same, 32 bytes a step.
+NUMBER_STACK_AVX2 std::size_t count_byte_avx2(const unsigned char *begin, const unsigned char *end,
+                                              unsigned char byte)
 {
-#if defined(NUMBER_STACK_HAVE_SSE2) && !defined(__SSE2__)
-	static const bool sse2 = byte_class_path_supported(byte_class_path::sse2);
-	if (sse2)
+	const __m256i wanted = _mm256_set1_epi8(static_cast<char>(byte));
+	std::size_t count = 0;
+	while (end - begin >= 32) {
+		std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - begin) / 32, 255);
+		__m256i counters = _mm256_setzero_si256();
+		for (std::size_t i = 0; i < steps; ++i, begin += 32)
+			counters = _mm256_sub_epi8(counters, _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(begin)), wanted));
+		__m256i sums = _mm256_sad_epu8(counters, _mm256_setzero_si256());
+		__m128i halves = _mm_add_epi64(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+		count += static_cast<std::size_t>(_mm_cvtsi128_si32(halves) + _mm_extract_epi16(halves, 4));
+	}
+	return count + count_byte_in(begin, end, byte);
+}
+#endif
+
+} // namespace
+
+std::size_t count_byte(byte_class_path path, const unsigned char *begin, const unsigned char *end,
+                       unsigned char byte)
+{
+	if (!byte_class_path_supported(path))
+		path = byte_class_path::portable;
+#ifdef NUMBER_STACK_HAVE_AVX
+	// Every processor with AVX-512 has AVX2.
+	if (path >= byte_class_path::avx2)
+		return count_byte_avx2(begin, end, byte);
+#endif
+#ifdef NUMBER_STACK_HAVE_SSE2
+	if (path >= byte_class_path::sse2)
 		return count_byte_sse2(begin, end, byte);
 #endif
 	return count_byte_in(begin, end, byte);
 }
 
-} // namespace
-
 text_position advance(text_position at, const unsigned char *begin,
                       const unsigned char *end)
 {
+	static const byte_class_path path = fastest_byte_class_path();
 	const unsigned char *line_begin = begin;
-	if (std::size_t lines = count_byte(begin, end, '\n')) {
+	if (std::size_t lines = count_byte(path, begin, end, '\n')) {
 		at.line += lines;
 		at.column = 1;
 		line_begin = end;
@@ -58,6 +96,6 @@ text_position advance(text_position at, const unsigned char *begin,
 			--line_begin;
 	}
 	std::size_t bytes = static_cast<std::size_t>(end - line_begin);
-	at.column += bytes - count_byte(line_begin, end, '\r');
+	at.column += bytes - count_byte(path, line_begin, end, '\r');
 	return at;
 }
