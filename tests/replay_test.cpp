@@ -48,6 +48,11 @@ const run_case RUN_CASES[] = {
      "number_stack: 016.dat:1:5: nothing to pop: the stack is empty", 1},
     {"nothing to pop, in a window, line 2", "5 0\r\n 0" + WINDOW_OF_BLANKS, "5\r\n",
      "number_stack: 016.dat:2:2: nothing to pop: the stack is empty", 1},
+    {"ten digits at the 32-bit bounds, in a window",
+     "2147483647 -2147483648 2147483648 -2147483649 4294967297 1000000000 -9999999999 +1999999999 0999999999"
+     " 0 0 0 0 0 0 0 0 0" + WINDOW_OF_BLANKS,
+     "999999999\r\n1999999999\r\n-1410065407\r\n1000000000\r\n1\r\n2147483647\r\n-2147483648\r\n-2147483648\r\n"
+     "2147483647\r\n", "", 0},
     {"stack full, in a window", TEN + "0 7 -11 0" + WINDOW_OF_BLANKS, "-10\r\n",
      "number_stack: 016.dat:2:5: cannot push -11: the stack is full (10 numbers)", 1},
     {"unexpected character", "5 0 x 0", "5\r\n", "number_stack: 016.dat:1:5: unexpected character 'x'", 1},

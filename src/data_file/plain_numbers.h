@@ -94,6 +94,25 @@ inline unsigned plain_length(const plain_window &window, unsigned start)
 	return trailing_zeros(static_cast<window_mask>(window.ends >> start)) + 1;
 }
 
+// Whether an odd number is its own text after all: no "+", no leading
+// zero, and ten digits within the 32-bit range, which the digits show when
+// compared as text with the largest: "2147483647", or "2147483648" after
+// a "-".  Such a number is not zero.
+inline bool ten_digits_own_text(const plain_window &window, unsigned start)
+{
+	unsigned first = first_digit(window, start);
+	const unsigned char *digits = window.base + first;
+	if (window.base[start] == '+' || digits[0] == '0' || digit_count(window, first) != 10)
+		return false;
+	// The first eight digits, the first the highest byte.
+	std::uint64_t high = __builtin_bswap64(load_chunk(digits));
+	const std::uint64_t LIMIT_HIGH = 0x3231343734383336u; // "21474836"
+	if (high != LIMIT_HIGH)
+		return high < LIMIT_HIGH;
+	unsigned low = digits[8] * 256u + digits[9];
+	return low <= '4' * 256u + '7' + (window.base[start] == '-');
+}
+
 // The value of any number of the window.  Returns false, for a number of
 // more than 16 digits, when read_number must take it.
 inline bool plain_value(const plain_window &window, unsigned start, std::int32_t &value)

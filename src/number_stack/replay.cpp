@@ -117,6 +117,9 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 			if (!((window.odd >> start) & 1)) {
 				length = plain_length(window, start);
 				zero = (window.zeros >> start) & 1;
+			} else if (ten_digits_own_text(window, start)) {
+				length = plain_length(window, start);
+				zero = false;
 			} else {
 				std::int32_t value;
 				if (!plain_value(window, start, value)) {
