@@ -37,6 +37,22 @@ inline unsigned trailing_zeros(std::uint32_t x)
 	return static_cast<unsigned>(std::countr_zero(x));
 }
 
+// The lowest set bit of x, which must have one: a processor without
+// tzcnt then needs no check for none.
+inline unsigned lowest_set_bit(std::uint64_t x)
+{
+#if UINTPTR_MAX == 0xffffffffu
+	return trailing_zeros(x);
+#else
+	return static_cast<unsigned>(__builtin_ctzll(x));
+#endif
+}
+
+inline unsigned lowest_set_bit(std::uint32_t x)
+{
+	return static_cast<unsigned>(__builtin_ctz(x));
+}
+
 inline unsigned leading_zeros(std::uint32_t x)
 {
 	return static_cast<unsigned>(std::countl_zero(x));

@@ -91,7 +91,7 @@ inline unsigned digit_count(const plain_window &window, unsigned first)
 // from `start`.  Every number before last_end ends inside the window.
 inline unsigned plain_length(const plain_window &window, unsigned start)
 {
-	return trailing_zeros(static_cast<window_mask>(window.ends >> start)) + 1;
+	return lowest_set_bit(static_cast<window_mask>(window.ends >> start)) + 1;
 }
 
 // Whether an odd number is its own text after all: no "+", no leading
