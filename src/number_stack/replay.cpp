@@ -109,7 +109,7 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 		// step where it cannot.
 		bool plain = read_plain_window<path>(f, p, window);
 		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
-			unsigned start = trailing_zeros(starts);
+			unsigned start = lowest_set_bit(starts);
 			const unsigned char *text = window.base + start;
 			unsigned length;
 			bool zero;
