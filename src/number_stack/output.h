@@ -96,7 +96,7 @@ inline char *print_line(char *to, const unsigned char *text, unsigned length, bo
 {
 	std::memcpy(to, text, NUMBER_TEXT_SIZE);
 	std::memcpy(to + length, "\r\n", 2);
-	return printed ? to + length + 2 : to;
+	return to + ((length + 2) & (0 - static_cast<std::size_t>(printed)));
 }
 
 // Gives the output its buffer of OUTPUT_BUFFER_SIZE, if it has none.
