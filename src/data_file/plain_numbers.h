@@ -4,7 +4,9 @@
 #define NUMBER_STACK_PLAIN_NUMBERS_H
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "byte_classes.h"
 #include "data_file.h"
@@ -92,6 +94,14 @@ inline unsigned digit_count(const plain_window &window, unsigned first)
 inline unsigned plain_length(const plain_window &window, unsigned start)
 {
 	return lowest_set_bit(static_cast<window_mask>(window.ends >> start)) + 1;
+}
+
+// All ones where the number at `start` is a zero, 0 where it is not: its
+// bit of the zeros moved to the top and spread down.
+inline std::ptrdiff_t pop_mask(const plain_window &window, unsigned start)
+{
+	using signed_mask = std::make_signed_t<window_mask>;
+	return static_cast<signed_mask>(window.zeros << (WINDOW_SIZE - 1 - start)) >> (WINDOW_SIZE - 1);
 }
 
 // Whether an odd number is its own text after all: no "+", no leading

@@ -74,8 +74,9 @@ inline bool stack_holds(std::ptrdiff_t offset)
 // number's) for any other number.  Both without a branch: runs mix zeros
 // and nonzeros in no order that a branch predictor could learn.  Both
 // read the top and write the slot above it, which a pop leaves unused,
-// and both write a line at `to`, which only a pop keeps.  Returns where
-// the next line goes.
+// and both write a line at `to`, which only a pop keeps.  `pop` is all
+// ones for a zero, 0 for any other number, so that it masks what only a
+// pop does.  Returns where the next line goes.
 //
 // `offset` is the top's (top_offset), which a run keeps in a register.
 // The bounds are checked after the fact: where the offset comes out of
@@ -83,16 +84,18 @@ inline bool stack_holds(std::ptrdiff_t offset)
 // back the offset and the line; the slots written, 1 or 11, stood above
 // the top.
 inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsigned char *text,
-                         unsigned length, bool zero, char *to)
+                         unsigned length, std::ptrdiff_t pop, char *to)
 {
 	unsigned char *slots = stack.slots[0];
 	unsigned char pushed[NUMBER_TEXT_SIZE];
 	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
-	to = print_line(to, slots + offset, slots[offset + SLOT_LENGTH_AT], zero);
+	std::size_t popped = slots[offset + SLOT_LENGTH_AT];
+	std::memcpy(to, slots + offset, NUMBER_TEXT_SIZE);
+	std::memcpy(to + popped, "\r\n", 2);
 	std::memcpy(slots + offset + NUMBER_TEXT_SIZE, pushed, NUMBER_TEXT_SIZE);
 	slots[offset + NUMBER_TEXT_SIZE + SLOT_LENGTH_AT] = static_cast<unsigned char>(length);
-	offset += top_offset(1) - top_offset(2) * zero;
-	return to;
+	offset += top_offset(1) - (top_offset(2) & pop);
+	return to + ((popped + 2) & static_cast<std::size_t>(pop));
 }
 
 // Why a run stopped before the end of the data.

@@ -75,13 +75,15 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 	run_outcome outcome;
 	plain_window window;
 	// Pushes or pops one number, or leaves a hole; false when the stack
-	// refuses it.  `text` is sixteen readable bytes.
-	auto take = [&](const unsigned char *text, unsigned length, bool zero) {
+	// refuses it.  `text` is sixteen readable bytes; `pop` is all ones for
+	// a zero (see push_or_pop).
+	auto take = [&](const unsigned char *text, unsigned length, std::ptrdiff_t pop) {
 		char *const line = o;
-		o = push_or_pop(stack, top, text, length, zero, o);
+		o = push_or_pop(stack, top, text, length, pop, o);
 		if (!stack_holds(top)) [[unlikely]] {
 			o = line;
-			top -= top_offset(1) - top_offset(2) * zero;
+			top -= top_offset(1) - (top_offset(2) & pop);
+			bool zero = pop != 0;
 			if constexpr (part) {
 				// A zero on the part's empty stack pops a number pushed
 				// before the part, unless ten have gone already.
@@ -112,14 +114,14 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 			unsigned start = lowest_set_bit(starts);
 			const unsigned char *text = window.base + start;
 			unsigned length;
-			bool zero;
+			std::ptrdiff_t pop;
 			number_text odd_text;
 			if (!((window.odd >> start) & 1)) {
 				length = plain_length(window, start);
-				zero = (window.zeros >> start) & 1;
+				pop = pop_mask(window, start);
 			} else if (ten_digits_own_text(window, start)) {
 				length = plain_length(window, start);
-				zero = false;
+				pop = 0;
 			} else {
 				std::int32_t value;
 				if (!plain_value(window, start, value)) {
@@ -131,9 +133,9 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 				odd_text = text_of(value);
 				text = odd_text.bytes;
 				length = odd_text.length;
-				zero = value == 0;
+				pop = -std::ptrdiff_t{value == 0};
 			}
-			if (!take(text, length, zero)) {
+			if (!take(text, length, pop)) {
 				f.token = window.base + start;
 				std::int32_t value = 0;
 				plain_value(window, start, value);
@@ -151,7 +153,7 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 			}
 			// The step keeps its own token.
 			number_text text = text_of(r.value);
-			if (!take(text.bytes, text.length, r.value == 0))
+			if (!take(text.bytes, text.length, -std::ptrdiff_t{r.value == 0}))
 				outcome = stack_failure(f, r.value);
 		}
 		if (outcome.kind != failure::none)
