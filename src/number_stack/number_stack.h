@@ -25,7 +25,7 @@ struct number_stack {
 	int top = 0; // count of numbers held
 };
 
-inline constexpr std::size_t SLOT_LENGTH_AT = NUMBER_TEXT_SIZE - 1;
+inline constexpr std::ptrdiff_t SLOT_LENGTH_AT = NUMBER_TEXT_SIZE - 1;
 
 inline number_text slot_text(const number_stack &stack, int slot)
 {
@@ -89,11 +89,12 @@ inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsi
 	unsigned char *slots = stack.slots[0];
 	unsigned char pushed[NUMBER_TEXT_SIZE];
 	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
+	const std::ptrdiff_t above = offset + top_offset(1);
 	std::size_t popped = slots[offset + SLOT_LENGTH_AT];
 	std::memcpy(to, slots + offset, NUMBER_TEXT_SIZE);
 	std::memcpy(to + popped, "\r\n", 2);
-	std::memcpy(slots + offset + NUMBER_TEXT_SIZE, pushed, NUMBER_TEXT_SIZE);
-	slots[offset + NUMBER_TEXT_SIZE + SLOT_LENGTH_AT] = static_cast<unsigned char>(length);
+	std::memcpy(slots + above, pushed, NUMBER_TEXT_SIZE);
+	slots[above + SLOT_LENGTH_AT] = static_cast<unsigned char>(length);
 	offset += top_offset(1) - (top_offset(2) & pop);
 	return to + ((popped + 2) & static_cast<std::size_t>(pop));
 }
