@@ -19,23 +19,25 @@ inline constexpr int NUMBER_STACK_CAPACITY = 10;
 struct number_stack {
 	// The i-th number pushed is in slot i + 1.  Slots 0 and 11 are spare,
 	// so that push_or_pop may read below the bottom and write above the
-	// top.  A slot is a text, whose last byte, which no text reaches,
-	// holds its length, so that one offset finds both.
+	// top.
 	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_CAPACITY + 2][NUMBER_TEXT_SIZE] = {};
+	// The length of slot i's text, at 16 i, so that one offset finds a
+	// slot and its length.  Apart from the texts: a pop loads a text that
+	// was often stored just before, which the processor forwards from one
+	// store, not from the text's and a length's.
+	unsigned char lengths[(NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE] = {};
 	int top = 0; // count of numbers held
 };
 
-inline constexpr std::ptrdiff_t SLOT_LENGTH_AT = NUMBER_TEXT_SIZE - 1;
-
 inline number_text slot_text(const number_stack &stack, int slot)
 {
-	return text_at(stack.slots[slot], stack.slots[slot][SLOT_LENGTH_AT]);
+	return text_at(stack.slots[slot], stack.lengths[slot * NUMBER_TEXT_SIZE]);
 }
 
 inline void set_slot(number_stack &stack, int slot, const number_text &text)
 {
 	std::memcpy(stack.slots[slot], text.bytes, NUMBER_TEXT_SIZE);
-	stack.slots[slot][SLOT_LENGTH_AT] = static_cast<unsigned char>(text.length);
+	stack.lengths[slot * NUMBER_TEXT_SIZE] = static_cast<unsigned char>(text.length);
 }
 
 // The stack's two operations.  Callers check the bounds: the run stops
@@ -90,11 +92,11 @@ inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsi
 	unsigned char pushed[NUMBER_TEXT_SIZE];
 	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
 	const std::ptrdiff_t above = offset + top_offset(1);
-	std::size_t popped = slots[offset + SLOT_LENGTH_AT];
+	std::size_t popped = stack.lengths[offset];
 	std::memcpy(to, slots + offset, NUMBER_TEXT_SIZE);
 	std::memcpy(to + popped, "\r\n", 2);
 	std::memcpy(slots + above, pushed, NUMBER_TEXT_SIZE);
-	slots[above + SLOT_LENGTH_AT] = static_cast<unsigned char>(length);
+	stack.lengths[above] = static_cast<unsigned char>(length);
 	offset += top_offset(1) - (top_offset(2) & pop);
 	return to + ((popped + 2) & static_cast<std::size_t>(pop));
 }
