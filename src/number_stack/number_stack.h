@@ -31,13 +31,13 @@ struct number_stack {
 
 inline number_text slot_text(const number_stack &stack, int slot)
 {
-	return text_at(stack.slots[slot], stack.lengths[slot * NUMBER_TEXT_SIZE]);
+	return text_at(stack.slots[slot], stack.lengths[static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE]);
 }
 
 inline void set_slot(number_stack &stack, int slot, const number_text &text)
 {
 	std::memcpy(stack.slots[slot], text.bytes, NUMBER_TEXT_SIZE);
-	stack.lengths[slot * NUMBER_TEXT_SIZE] = static_cast<unsigned char>(text.length);
+	stack.lengths[static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE] = static_cast<unsigned char>(text.length);
 }
 
 // The stack's two operations.  Callers check the bounds: the run stops
