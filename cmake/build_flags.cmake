@@ -1,0 +1,34 @@
+# Flags for every target: the hardening that Debian's packages are built
+# with, and nothing of the build machine in what is built, so that two
+# builds of one commit give the same bytes wherever and whenever they run.
+
+# Debian's hardening (dpkg-buildflags with hardening=+all): the stack
+# protector on functions with arrays, checked string and memory functions
+# where the size is known, and a dynamic program whose relocations are
+# made read-only after it starts, with every symbol bound at once.  On
+# x86, control-flow protection too (CET's landing pads and shadow stack).
+# GCC's default position-independent executables give address layout
+# randomisation.  Windows programs keep what the linker gives every .exe
+# (ASLR, DEP).  Off for the sanitizer and fuzzer builds, which bring their
+# own checks.
+option(NUMBER_STACK_HARDENING "Build with Debian's hardening flags" ON)
+if(NUMBER_STACK_HARDENING AND NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  # The checked functions need the optimizer; a debug build would warn.
+  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$")
+    add_compile_options(-fcf-protection)
+  endif()
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()
+
+# Reproducible: the source and build folders do not reach the objects,
+# and a Windows program carries no link time.  Times in the packages come
+# from SOURCE_DATE_EPOCH (see packaging.cmake).
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+  add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+                      -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+endif()
+if(MINGW)
+  add_link_options(-Wl,--no-insert-timestamp)
+endif()
