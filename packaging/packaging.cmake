@@ -1,6 +1,6 @@
 # Installation and packages: what `cmake --install` puts where, and the
-# CPack settings for the Linux .deb and .tar.gz and the Windows .zip files.
-# The version comes from project() alone.
+# CPack settings for the Linux .deb, .rpm and .tar.gz and the Windows .zip
+# files.  The version comes from project() alone.
 include(GNUInstallDirs)
 
 set(NUMBER_STACK_AUTHORS "the number_stack authors")
@@ -58,6 +58,33 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
+# Every time in a package is the last commit's, as reproducible-builds.org
+# defines SOURCE_DATE_EPOCH, unless the environment gives one: CPack's
+# archives and rpmbuild take it from the environment, which the project
+# config file sets when CPack starts.  Outside git (a source archive),
+# the files' own time, which git archive sets to the commit's.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git log -1 --format=%ct
+                  WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+                  OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE
+                  RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    file(TIMESTAMP ${PROJECT_SOURCE_DIR}/CMakeLists.txt epoch "%s" UTC)
+  endif()
+endif()
+set(CPACK_NUMBER_STACK_SOURCE_DATE_EPOCH ${epoch})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+# Run in the staging folder before each package is made: the program
+# loses the compilers' .comment notes, and the .deb gets Debian's layout.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/staging.cmake)
+set(CPACK_NUMBER_STACK_OBJCOPY ${CMAKE_OBJCOPY})
+# Run after each package is made: the archives' members sorted.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sorted_archives.cmake)
+find_program(NUMBER_STACK_TAR NAMES gtar tar)
+set(CPACK_NUMBER_STACK_TAR ${NUMBER_STACK_TAR})
+
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
@@ -70,9 +97,33 @@ else()
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  # Debian's places for the licence and the changelog, and a compressed
-  # manual page, made in the staging folder before the .deb is built.
-  set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian_layout.cmake)
+
+  # The RPM, where rpmbuild is found (Debian's rpm package): named as the
+  # .deb is, with the requirements rpmbuild finds in the program, and
+  # build times and host left out, as the .deb's are.
+  find_program(NUMBER_STACK_RPMBUILD rpmbuild)
+  if(NUMBER_STACK_RPMBUILD)
+    list(APPEND CPACK_GENERATOR RPM)
+  else()
+    message(STATUS "rpmbuild not found: no .rpm (Debian's rpm package has it)")
+  endif()
+  set(CPACK_RPM_PACKAGE_NAME number-stack)
+  set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+  set(CPACK_RPM_PACKAGE_RELEASE 1)
+  set(CPACK_RPM_PACKAGE_LICENSE MIT)
+  set(CPACK_RPM_PACKAGE_GROUP "Applications/Text")
+  set(CPACK_RPM_PACKAGE_SUMMARY "Replay the numbers of 016.dat through a stack of ten")
+  set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
+  # The distributions' own folders are theirs, not the package's.
+  set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+  include(${CMAKE_CURRENT_LIST_DIR}/rpm_changelog.cmake)
+  set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm_changelog)
+  # The same files as the .deb, without rpmbuild's links by build ID.
+  set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${NUMBER_STACK_MAINTAINER}
+%define _build_id_links none
+%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1")
 endif()
 
 include(CPack)

@@ -7,11 +7,15 @@ if(CPACK_NUMBER_STACK_OBJCOPY AND EXISTS ${root}/bin/number_stack)
                   COMMAND_ERROR_IS_FATAL ANY)
 endif()
 
-# The .deb follows Debian's policy: the documentation lies in a folder
-# named after the package, the licence is its copyright file, the
-# changelog and the manual page are compressed with gzip -9n (no name, no
-# time, so the package builds the same every time).  The .tar.gz and the
-# .rpm keep the plain `cmake --install` layout.
+# The manual page of the .deb and the .rpm is compressed with gzip -9n (no
+# name, no time), as both kinds of distribution ship them.  The .deb
+# follows Debian's policy too: the documentation lies in a folder named
+# after the package, the licence is its copyright file, and the changelog
+# is there, compressed.  The .tar.gz keeps the plain `cmake --install`
+# layout.
+if(CPACK_GENERATOR STREQUAL "RPM")
+  execute_process(COMMAND gzip -9nf ${root}/share/man/man1/number_stack.1 COMMAND_ERROR_IS_FATAL ANY)
+endif()
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
