@@ -6,7 +6,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
 #include "byte_classes.h"
 #include "data_file.h"
@@ -96,12 +95,10 @@ inline unsigned plain_length(const plain_window &window, unsigned start)
 	return lowest_set_bit(static_cast<window_mask>(window.ends >> start)) + 1;
 }
 
-// All ones where the number at `start` is a zero, 0 where it is not: its
-// bit of the zeros moved to the top and spread down.
+// All ones where the number at `start` is a zero, 0 where it is not.
 inline std::ptrdiff_t pop_mask(const plain_window &window, unsigned start)
 {
-	using signed_mask = std::make_signed_t<window_mask>;
-	return static_cast<signed_mask>(window.zeros << (WINDOW_SIZE - 1 - start)) >> (WINDOW_SIZE - 1);
+	return -static_cast<std::ptrdiff_t>((window.zeros >> start) & 1);
 }
 
 // Whether an odd number is its own text after all: no "+", no leading

@@ -112,31 +112,25 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 		bool plain = read_plain_window<path>(f, p, window);
 		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = lowest_set_bit(starts);
-			const unsigned char *text = window.base + start;
-			unsigned length;
-			std::ptrdiff_t pop;
-			number_text odd_text;
+			const unsigned char *number = window.base + start;
+			bool taken;
 			if (!((window.odd >> start) & 1)) {
-				length = plain_length(window, start);
-				pop = pop_mask(window, start);
+				taken = take(number, plain_length(window, start), pop_mask(window, start));
 			} else if (ten_digits_own_text(window, start)) {
-				length = plain_length(window, start);
-				pop = 0;
+				taken = take(number, plain_length(window, start), 0);
 			} else {
 				std::int32_t value;
 				if (!plain_value(window, start, value)) {
 					// Too long for the window: the careful step takes it.
-					p = window.base + start;
+					p = number;
 					plain = false;
 					break;
 				}
-				odd_text = text_of(value);
-				text = odd_text.bytes;
-				length = odd_text.length;
-				pop = -std::ptrdiff_t{value == 0};
+				number_text text = text_of(value);
+				taken = take(text.bytes, text.length, -std::ptrdiff_t{value == 0});
 			}
-			if (!take(text, length, pop)) {
-				f.token = window.base + start;
+			if (!taken) {
+				f.token = number;
 				std::int32_t value = 0;
 				plain_value(window, start, value);
 				outcome = stack_failure(f, value);
