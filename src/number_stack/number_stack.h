@@ -17,11 +17,11 @@ inline constexpr int NUMBER_STACK_CAPACITY = 10;
 // takes the data's own digits where they are already that text, and a pop
 // copies bytes.
 struct number_stack {
-	// The i-th number pushed is in slot i + 1.  Slots 0 and 11 are spare,
-	// so that push_or_pop may read below the bottom and write above the
-	// top.
-	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_CAPACITY + 2][NUMBER_TEXT_SIZE] = {};
-	// The length of slot i's text, at 16 i, so that one offset finds a
+	// The i-th number pushed is in slot i + 1, the sixteen bytes at 16 i.
+	// Slots 0 and 11 are spare, so that push_or_pop may read below the
+	// bottom and write above the top.
+	alignas(NUMBER_TEXT_SIZE) unsigned char slots[(NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE] = {};
+	// The length of slot i's text, at 16 i too, so that one offset finds a
 	// slot and its length.  Apart from the texts: a pop loads a text that
 	// was often stored just before, which the processor forwards from one
 	// store, not from the text's and a length's.
@@ -31,13 +31,15 @@ struct number_stack {
 
 inline number_text slot_text(const number_stack &stack, int slot)
 {
-	return text_at(stack.slots[slot], stack.lengths[static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE]);
+	std::size_t at = static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE;
+	return text_at(stack.slots + at, stack.lengths[at]);
 }
 
 inline void set_slot(number_stack &stack, int slot, const number_text &text)
 {
-	std::memcpy(stack.slots[slot], text.bytes, NUMBER_TEXT_SIZE);
-	stack.lengths[static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE] = static_cast<unsigned char>(text.length);
+	std::size_t at = static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE;
+	std::memcpy(stack.slots + at, text.bytes, NUMBER_TEXT_SIZE);
+	stack.lengths[at] = static_cast<unsigned char>(text.length);
 }
 
 // The stack's two operations.  Callers check the bounds: the run stops
@@ -88,7 +90,7 @@ inline bool stack_holds(std::ptrdiff_t offset)
 inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsigned char *text,
                          unsigned length, std::ptrdiff_t pop, char *to)
 {
-	unsigned char *slots = stack.slots[0];
+	unsigned char *slots = stack.slots;
 	unsigned char pushed[NUMBER_TEXT_SIZE];
 	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
 	const std::ptrdiff_t above = offset + top_offset(1);
