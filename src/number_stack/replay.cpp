@@ -44,14 +44,11 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 // The loop of a run.  A `part` run is one over part of the data, from a
 // stack whose numbers are unknown (see replay_part): only it keeps the
 // peak, and only where the stack refuses a number does it differ.
-// A target without SSE2 compiles the loop of each vector path for that
-// path's instructions only where it is inlined into its wrapper below,
-// which the compiler would not do for a function this big.  A 64-bit
-// target gains nothing from it: it already inlines the SSE2 classifier.
-#define NUMBER_STACK_RUN_LOOP [[gnu::always_inline]] inline
-
+// Each vector path compiles the loop for its instructions only where it
+// is inlined into its wrapper below, which the compiler would not do for a
+// function this big unless told.
 template <bool part, byte_class_path path>
-NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
+[[gnu::always_inline]] inline run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
 	if (f.error != data_error::none)
 		return data_failure(f);
@@ -163,8 +160,10 @@ NUMBER_STACK_RUN_LOOP run_outcome run(data_file &f, output &out, number_stack &g
 }
 
 // Each vector path's loop is compiled for that path's instructions as a
-// whole, so that its classifier is inlined into it and the compiler may
-// use them anywhere in it.  Called only where the processor has them.
+// whole, and flattened, so that its classifier is inlined into it (on
+// 64-bit targets too, where the AVX2 and AVX-512 ones would otherwise be
+// called) and the compiler may use them anywhere in it.  Called only
+// where the processor has them.
 template <bool part>
 [[gnu::flatten]] NUMBER_STACK_SSE2 run_outcome run_sse2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
