@@ -94,15 +94,11 @@ inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsi
 	unsigned char pushed[NUMBER_TEXT_SIZE];
 	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
 	const std::ptrdiff_t above = offset + top_offset(1);
-	std::size_t popped = stack.lengths[offset];
-	std::memcpy(to, slots + offset, NUMBER_TEXT_SIZE);
-	// CR LF as four bytes, within the sixteen written: a 16-bit immediate
-	// store is slow to decode, and the next line overwrites the other two.
-	std::memcpy(to + popped, "\r\n\0", 4);
+	std::size_t line = write_line(to, slots + offset, stack.lengths[offset]);
 	std::memcpy(slots + above, pushed, NUMBER_TEXT_SIZE);
 	stack.lengths[above] = static_cast<unsigned char>(length);
 	offset += top_offset(1) - (top_offset(2) & pop);
-	return to + ((popped + 2) & static_cast<std::size_t>(pop));
+	return to + (line & static_cast<std::size_t>(pop));
 }
 
 // Why a run stopped before the end of the data.

@@ -16,7 +16,7 @@
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
 // "-2147483648" and CR LF; format_line writes no further than this.
 inline constexpr std::size_t MAX_LINE_LENGTH = 13;
-// print_line writes no further than this.
+// write_line writes no further than this.
 inline constexpr std::size_t MAX_PRINTED_LENGTH = 16;
 
 struct output {
@@ -89,14 +89,15 @@ inline number_text text_of(std::int32_t value)
 }
 
 // Writes the line of a popped number's text, its `length` bytes at `text`
-// (sixteen readable) and CR LF, at `to`, and returns where the next line
-// goes.  When `printed` is false nothing counts: the bytes written are
-// overwritten by the next line.  Writes at most sixteen bytes.
-inline char *print_line(char *to, const unsigned char *text, unsigned length, bool printed)
+// (sixteen readable) and CR LF, at `to`, and returns the line's length.
+// Writes sixteen bytes, the text's whole, then CR LF as four bytes: a
+// 16-bit immediate store is slow to decode, and whatever comes next
+// overwrites the bytes past the line.
+inline std::size_t write_line(char *to, const unsigned char *text, std::size_t length)
 {
 	std::memcpy(to, text, NUMBER_TEXT_SIZE);
-	std::memcpy(to + length, "\r\n", 2);
-	return to + ((length + 2) & (0 - static_cast<std::size_t>(printed)));
+	std::memcpy(to + length, "\r\n\0", 4);
+	return length + 2;
 }
 
 // Gives the output its buffer of OUTPUT_BUFFER_SIZE, if it has none.
@@ -121,8 +122,7 @@ inline bool print_number(output &out, number_text text)
 {
 	if (out.buffer.size() - out.used < MAX_PRINTED_LENGTH && !make_room(out))
 		return false;
-	char *line = out.buffer.data() + out.used;
-	out.used += static_cast<std::size_t>(print_line(line, text.bytes, text.length, true) - line);
+	out.used += write_line(out.buffer.data() + out.used, text.bytes, text.length);
 	return true;
 }
 
