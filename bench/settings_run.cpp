@@ -2,8 +2,9 @@
 // by hand, for the benchmark: the worker threads, the chunk size and the
 // classifier's path.  Runs ./016.dat to standard output as the program
 // does, then reports on standard error the seconds of the whole run and of
-// its ordered pass, the workers that ran, the chunks they settled, and
-// whether the one-thread run took over.
+// its ordered pass, the workers that ran, the chunks they settled, whether
+// the one-thread run took over, and the chunks' size and memory, which the
+// program's budget may have made smaller than asked.
 //
 //   settings_run THREADS [CHUNK_KIB [PATH]]
 //
@@ -42,8 +43,9 @@ int main(int argc, char **argv)
 	output out;
 	run_outcome outcome = replay_parallel(file, out, settings);
 	message line = describe(outcome);
-	std::fprintf(stderr, "%.*s%.6f %.6f workers %u settled %llu handed_over %d\n",
+	std::fprintf(stderr, "%.*s%.6f %.6f workers %u settled %llu handed_over %d chunk_kib %zu chunk_memory_kib %zu\n",
 	             static_cast<int>(line.length), line.text, report.total_seconds, report.ordered_seconds,
-	             report.workers, static_cast<unsigned long long>(report.chunks_settled), report.handed_over);
+	             report.workers, static_cast<unsigned long long>(report.chunks_settled), report.handed_over,
+	             report.chunk_size / 1024, report.chunk_memory / 1024);
 	return exit_status(outcome);
 }

@@ -507,6 +507,13 @@ TEST_F(Faults, ThreadsAndMemoryRefused)
 		}
 		// The data file's block: nothing runs without it.
 		EXPECT_GT(out_of_memory, 0) << c.name;
+		// A limit reached stays reached: every allocation from the Nth on
+		// is refused, so that a run that needs one more must say so.
+		for (int n = 1; n <= allocations; ++n) {
+			std::string name = std::string(c.name) + ", every allocation from number " + std::to_string(n) + " refused";
+			shell_result r = run_program(shim + "BIG_ALLOCATIONS_FAIL_FROM=" + std::to_string(n), ">out 2>err");
+			expect_whole_or_out_of_memory(name, r, read("out"), read("err"), whole_out, whole_err, whole.status);
+		}
 		for (int n = 1; n <= 3; ++n) {
 			std::string name = std::string(c.name) + ", threads refused from the " + std::to_string(n) + "th";
 			shell_result r = run_program(shim + "THREADS_FAIL_FROM=" + std::to_string(n), ">out 2>err");
@@ -514,6 +521,33 @@ TEST_F(Faults, ThreadsAndMemoryRefused)
 			EXPECT_EQ(read("err"), whole_err) << name;
 			EXPECT_TRUE(read("out") == whole_out) << name << ": the output is not whole";
 		}
+	}
+}
+
+// However many processors the program sees, its memory stays within the
+// same bound, and it prints what one thread does.  The peak, as
+// /usr/bin/time measures it, takes in the program's code and libraries.
+TEST_F(Faults, MemoryOnManyProcessors)
+{
+#ifdef NUMBER_STACK_SANITIZED
+	GTEST_SKIP() << "a sanitizer's own memory would be measured too";
+#endif
+	if (shell("/usr/bin/time -f %M true 2>/dev/null").status != 0)
+		GTEST_SKIP() << "no /usr/bin/time";
+	const long BOUND_KIB = 16 * 1024;
+	write("016.dat", balanced_numbers(32 << 20));
+	const std::string shim = "env LD_PRELOAD='" IO_FAULTS_LIBRARY "' ";
+	shell_result whole = run_program(shim + "PROCESSORS=1", ">whole 2>err");
+	ASSERT_EQ(whole.status, 0);
+	std::string whole_out = read("whole");
+	for (int processors : {2, 16, 64, 256}) {
+		std::string name = std::to_string(processors) + " processors";
+		shell_result r = run_program(shim + "PROCESSORS=" + std::to_string(processors) + " /usr/bin/time -f %M -o peak",
+		                             ">out 2>err");
+		EXPECT_EQ(r.status, 0) << name;
+		EXPECT_EQ(read("err"), "") << name;
+		EXPECT_TRUE(read("out") == whole_out) << name << ": the output is not one thread's";
+		EXPECT_LE(std::stol(read("peak")), BOUND_KIB) << name << ": peak resident memory, KiB";
 	}
 }
 

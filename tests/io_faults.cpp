@@ -12,6 +12,10 @@
 //   BIG_ALLOCATION_FAILS=N  the Nth malloc of BIG_ALLOCATION bytes or more
 //                           returns null with ENOMEM, as under an address
 //                           space limit;
+//   BIG_ALLOCATIONS_FAIL_FROM=N  so do the Nth and every one after it, as
+//                           when the limit is reached and stays;
+//   PROCESSORS=N            sched_getaffinity(2) gives the first N
+//                           processors, as on a machine that has them;
 //   BIG_ALLOCATIONS_TO=PATH the count of such mallocs is written to PATH
 //                           when the program exits.
 //
@@ -23,6 +27,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
@@ -110,7 +115,8 @@ extern "C" void *__libc_malloc(std::size_t size);
 
 extern "C" void *malloc(std::size_t size)
 {
-	if (size >= BIG_ALLOCATION && ++big_allocations == setting("BIG_ALLOCATION_FAILS")) {
+	if (size >= BIG_ALLOCATION && (++big_allocations == setting("BIG_ALLOCATION_FAILS") ||
+	                               big_allocations >= setting("BIG_ALLOCATIONS_FAIL_FROM"))) {
 		errno = ENOMEM;
 		return nullptr;
 	}
@@ -125,4 +131,17 @@ extern "C" int pthread_create(pthread_t *thread, const pthread_attr_t *attribute
 	if (++threads_asked >= setting("THREADS_FAIL_FROM"))
 		return EAGAIN;
 	return system_create(thread, attributes, entry, argument);
+}
+
+extern "C" int sched_getaffinity(pid_t pid, std::size_t size, cpu_set_t *set)
+{
+	using get = int (*)(pid_t, std::size_t, cpu_set_t *);
+	static get system_get = reinterpret_cast<get>(dlsym(RTLD_NEXT, "sched_getaffinity"));
+	std::uint64_t processors = setting("PROCESSORS");
+	if (processors == UINT64_MAX || pid != 0)
+		return system_get(pid, size, set);
+	CPU_ZERO_S(size, set);
+	for (std::uint64_t i = 0; i < processors && i < 8 * size; ++i)
+		CPU_SET_S(static_cast<std::size_t>(i), size, set);
+	return 0;
 }

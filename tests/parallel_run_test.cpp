@@ -89,6 +89,55 @@ TEST(ParallelRun, WorkersSettleAllTheyCan)
 	}
 }
 
+// Many more workers than processors, and a budget for the chunks'
+// memory: chunks shrink to a quarter, then fewer workers run, never more
+// than the chunks; the chunks still all settle, in the memory allowed.
+TEST(ParallelRun, WorkersWithinABudget)
+{
+	const std::string clean = with_at(0, "");
+	const std::size_t KIB = 1024;
+	struct {
+		unsigned threads;
+		std::size_t budget;
+		unsigned workers;
+		std::size_t chunk_size;
+	} cases[] = {
+	    {16, 0, 16, CHUNK},           // no budget: as asked
+	    {64, 0, CHUNKS, CHUNK},       // no more workers than chunks
+	    {2, 8192 * KIB, 2, CHUNK},    // room to spare: as asked
+	    {4, 1280 * KIB, 4, 13 * KIB}, // smaller chunks
+	    {16, 2048 * KIB, 7, CHUNK / 4}, // the smallest chunks, and fewer workers
+	    {256, 2048 * KIB, 7, CHUNK / 4},
+	    {4, 300 * KIB, 0, 0},         // not even one worker's slots: one thread
+	};
+	run_result expected = one_thread(clean);
+	for (const auto &c : cases) {
+		std::string name = std::to_string(c.threads) + " threads in " + std::to_string(c.budget / KIB) + " KiB";
+		data_file f = open_data_bytes(clean.data(), clean.size());
+		run_result got;
+		output out;
+		out.capture = &got.printed;
+		parallel_report report;
+		parallel_settings settings;
+		settings.threads = c.threads;
+		settings.chunk_size = CHUNK;
+		settings.memory_budget = c.budget;
+		settings.report = &report;
+		got.kind = replay_parallel(f, out, settings).kind;
+		EXPECT_EQ(report.workers, c.workers) << name;
+		EXPECT_EQ(report.chunk_size / KIB, c.chunk_size / KIB) << name;
+		if (c.budget != 0) {
+			EXPECT_LE(report.chunk_memory, c.budget) << name;
+		}
+		if (c.workers != 0) {
+			EXPECT_FALSE(report.handed_over) << name;
+			EXPECT_EQ(report.chunks_settled, (clean.size() + report.chunk_size - 1) / report.chunk_size) << name;
+		}
+		EXPECT_TRUE(got.printed == expected.printed) << name << ": the output is not the one-thread run's";
+		EXPECT_EQ(got.kind, expected.kind) << name;
+	}
+}
+
 // A crew's workers serve one run after another, as the fuzzer's do.
 TEST(ParallelRun, CrewServesManyRuns)
 {

@@ -29,6 +29,12 @@ bool write_all(output &out, const char *p, std::size_t left)
 	return true;
 }
 
+// Pieces this big go straight to the sink, after what the buffer holds,
+// not through it: the parallel run's ordered pass writes every chunk's
+// output so, and copying it into the buffer first cost that pass as much
+// again, a tenth of a run on chunks of 128 KiB.
+constexpr std::size_t WRITE_THROUGH = 8192;
+
 bool kept(const output &out)
 {
 	return out.fd < 0 && !out.capture;
@@ -65,10 +71,11 @@ bool make_room(output &out)
 
 bool write_output(output &out, const char *bytes, std::size_t size)
 {
-	if (size > out.buffer.size() - out.used) {
+	bool through = size >= WRITE_THROUGH && !kept(out);
+	if (through || size > out.buffer.size() - out.used) {
 		if (!make_room(out))
 			return false;
-		if (size >= out.buffer.size())
+		if (through || size >= out.buffer.size())
 			return write_all(out, bytes, size);
 	}
 	std::memcpy(out.buffer.data() + out.used, bytes, size);

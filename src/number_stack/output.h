@@ -111,8 +111,9 @@ bool flush_output(output &out);
 // a buffer kept for its caller cannot be emptied.
 bool make_room(output &out);
 
-// Appends `size` bytes, written straight from `bytes` when they are more
-// than the buffer holds.  Returns false once a write has failed.
+// Appends `size` bytes, written straight from `bytes` when they are
+// many, or more than the buffer holds.  Returns false once a write has
+// failed.
 bool write_output(output &out, const char *bytes, std::size_t size);
 
 // Appends the line for a popped number's text.  Returns false once a

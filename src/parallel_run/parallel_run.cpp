@@ -61,6 +61,7 @@ struct chunk_slot {
 struct parallel_state {
 	const data_file *file = nullptr;
 	const parallel_settings *settings = nullptr;
+	std::size_t chunk_size = 0;
 	std::unique_ptr<chunk_slot[]> slots;
 	std::size_t slot_count = 0;
 
@@ -74,7 +75,12 @@ struct parallel_state {
 
 struct worker_crew {
 	std::mutex lock;
+	// Runs begun, stopped and left.  Chunks have their own two, so that a
+	// chunk done wakes only the ordered pass, and a slot freed one worker:
+	// with one for all, every chunk would wake every worker.
 	std::condition_variable changed;
+	std::condition_variable chunk_done;
+	std::condition_variable slot_free;
 	heap_buffer<thread_handle> threads;
 	unsigned started = 0;
 	// Every worker takes part in every run, if only to see it stopped, so
@@ -129,7 +135,7 @@ std::uint64_t find_cut(const data_file &f, source_bytes &b, std::uint64_t from)
 void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, output &out)
 {
 	const data_file &f = *state.file;
-	std::uint64_t nominal = k * state.settings->chunk_size;
+	std::uint64_t nominal = k * state.chunk_size;
 	source_bytes &b = slot.bytes;
 	b.first = nominal;
 	b.size = 0;
@@ -137,7 +143,7 @@ void run_chunk(const parallel_state &state, std::uint64_t k, chunk_slot &slot, o
 	chunk_result &r = slot.result;
 	r.settled = r.last = false;
 	r.begin = k == 0 ? 0 : find_cut(f, b, nominal);
-	r.end = r.begin == NO_CUT ? NO_CUT : find_cut(f, b, nominal + state.settings->chunk_size);
+	r.end = r.begin == NO_CUT ? NO_CUT : find_cut(f, b, nominal + state.chunk_size);
 	if (r.end == NO_CUT)
 		return;
 
@@ -166,7 +172,7 @@ void work(worker_crew &crew, std::unique_lock<std::mutex> &hold, output &out)
 	for (;;) {
 		// A chunk may take a slot once the ordered pass is done with the
 		// chunk that had it.
-		crew.changed.wait(hold, [&] {
+		crew.slot_free.wait(hold, [&] {
 			return state.stop || (state.next <= state.last_chunk &&
 			                      state.next < state.consumed + state.slot_count);
 		});
@@ -180,7 +186,7 @@ void work(worker_crew &crew, std::unique_lock<std::mutex> &hold, output &out)
 		slot.done = k;
 		if (slot.result.last)
 			state.last_chunk = std::min(state.last_chunk, k);
-		crew.changed.notify_all();
+		crew.chunk_done.notify_one();
 	}
 }
 
@@ -248,7 +254,7 @@ run_outcome take_in_order(worker_crew &crew, parallel_state &state, output &out,
 		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slot_count)];
 		{
 			std::unique_lock<std::mutex> hold(crew.lock);
-			crew.changed.wait(hold, [&] { return slot.done == k; });
+			crew.chunk_done.wait(hold, [&] { return slot.done == k; });
 		}
 		clock_type::time_point start = clock_type::now();
 		const chunk_result &r = slot.result;
@@ -272,7 +278,7 @@ run_outcome take_in_order(worker_crew &crew, parallel_state &state, output &out,
 			return {};
 		std::lock_guard<std::mutex> hold(crew.lock);
 		state.consumed = k + 1;
-		crew.changed.notify_all();
+		crew.slot_free.notify_one();
 	}
 }
 
@@ -287,23 +293,74 @@ bool worth_threads(const data_file &f, const parallel_settings &settings, std::u
 	return bytes >= 0 && size >= settings.smallest_file;
 }
 
+// A slot for every worker's chunk and one more for the chunk it did
+// before, which may wait for the ordered pass; three at least, so that one
+// worker need not wait for it either.
+std::size_t slots_for(unsigned workers)
+{
+	return std::max<std::size_t>(2 * std::size_t{workers}, 3);
+}
+
+// The bytes a slot reads for chunks of `chunk` bytes: from a chunk's
+// nominal start, the chunk and the search for its end's cut, or the whole
+// source and a byte more, to find its end, if that is less.
+std::size_t slot_input(std::size_t chunk, std::uint64_t size)
+{
+	return static_cast<std::size_t>(std::min<std::uint64_t>(chunk + CUT_SEARCH, size + 1));
+}
+
+// All that a slot holds: those bytes and the chunk's output.
+std::size_t slot_bytes(std::size_t chunk, std::uint64_t size)
+{
+	std::size_t input = slot_input(chunk, size);
+	return input + DATA_FILE_PADDING + input + CHUNK_OUTPUT_SLACK;
+}
+
+struct run_plan {
+	unsigned workers = 0;
+	std::size_t chunk_size = 0;
+};
+
+// How many workers run, and on chunks of what size, for a source of
+// `size` bytes.  Within a budget, chunks shrink first, down to a quarter
+// of the settings' size, where the cost of a chunk (its reads, its cuts,
+// the hand-offs between threads) starts to show; then fewer workers run.
+// Never more workers than the source has chunks: the others would wait.
+run_plan plan_run(const parallel_settings &settings, std::uint64_t size)
+{
+	run_plan plan{settings.threads, settings.chunk_size};
+	if (settings.memory_budget != 0) {
+		// What a slot takes beyond twice its chunk, from a source longer.
+		const std::size_t fixed = slot_bytes(0, CUT_SEARCH);
+		std::size_t each = settings.memory_budget / slots_for(plan.workers);
+		std::size_t fits = each > fixed ? (each - fixed) / 2 : 0;
+		std::size_t smallest = std::max<std::size_t>(settings.chunk_size / 4, 1);
+		plan.chunk_size = std::clamp(fits, smallest, settings.chunk_size);
+		std::size_t slots = settings.memory_budget / slot_bytes(plan.chunk_size, size);
+		if (slots < slots_for(1))
+			plan.workers = 0;
+		else if (slots < slots_for(plan.workers))
+			plan.workers = static_cast<unsigned>(std::max<std::size_t>(slots / 2, 1));
+	}
+	std::uint64_t chunks = size / plan.chunk_size + 1;
+	plan.workers = static_cast<unsigned>(std::min<std::uint64_t>(plan.workers, chunks));
+	return plan;
+}
+
 // Makes the run's chunk slots, before any worker sees them, so that a
-// run's memory does not depend on how far the workers get.  Each slot
-// holds the bytes from a chunk's nominal start (the chunk and the search
-// for its end's cut, or the whole source and a byte more, to find its
-// end, if that is less) and the chunk's output.  False when the system
-// refuses the memory.
+// run's memory does not depend on how far the workers get.  False when the
+// system refuses the memory.
 bool make_slots(parallel_state &state, unsigned workers, std::uint64_t size)
 {
-	state.slot_count = std::max(2 * workers, 3u);
+	state.slot_count = slots_for(workers);
 	state.slots.reset(new (std::nothrow) chunk_slot[state.slot_count]);
 	if (!state.slots)
 		return false;
-	std::uint64_t most = std::min<std::uint64_t>(state.settings->chunk_size + CUT_SEARCH, size + 1);
+	std::size_t input = slot_input(state.chunk_size, size);
 	for (std::size_t i = 0; i < state.slot_count; ++i) {
 		chunk_slot &slot = state.slots[i];
-		if (!allocate(slot.bytes.buffer, static_cast<std::size_t>(most) + DATA_FILE_PADDING) ||
-		    !allocate(slot.result.printed, static_cast<std::size_t>(most) + CHUNK_OUTPUT_SLACK))
+		if (!allocate(slot.bytes.buffer, input + DATA_FILE_PADDING) ||
+		    !allocate(slot.result.printed, input + CHUNK_OUTPUT_SLACK))
 			return false;
 	}
 	return true;
@@ -312,17 +369,22 @@ bool make_slots(parallel_state &state, unsigned workers, std::uint64_t size)
 // The run on the crew's workers, handed over to the one-thread run where
 // they cannot settle a chunk.
 run_outcome run_on_crew(worker_crew &crew, data_file &f, output &out, const parallel_settings &settings,
-                        std::uint64_t size, parallel_report &report)
+                        const run_plan &plan, std::uint64_t size, parallel_report &report)
 {
 	number_stack stack;
 	parallel_state state;
 	state.file = &f;
 	state.settings = &settings;
-	if (!make_slots(state, crew.started, size)) {
+	state.chunk_size = plan.chunk_size;
+	// A crew of more workers than planned runs them all, in the slots of
+	// the plan's: the slots bound the memory, and the chunks in flight.
+	if (!make_slots(state, std::min(plan.workers, crew.started), size)) {
 		state.slots.reset();
 		return replay(f, out, stack, settings.path);
 	}
 	report.workers = crew.started;
+	report.chunk_size = state.chunk_size;
+	report.chunk_memory = state.slot_count * slot_bytes(state.chunk_size, size);
 	{
 		std::lock_guard<std::mutex> hold(crew.lock);
 		crew.run = &state;
@@ -336,7 +398,7 @@ run_outcome run_on_crew(worker_crew &crew, data_file &f, output &out, const para
 	{
 		std::unique_lock<std::mutex> hold(crew.lock);
 		state.stop = true;
-		crew.changed.notify_all();
+		crew.slot_free.notify_all();
 		crew.changed.wait(hold, [&] { return crew.left == crew.started; });
 		crew.run = nullptr;
 	}
@@ -358,6 +420,7 @@ parallel_settings default_parallel_settings()
 	unsigned processors = usable_processors();
 	settings.threads = processors >= 2 ? processors : 0;
 	settings.chunk_size = 512 * 1024;
+	settings.memory_budget = 8 * 1024 * 1024;
 	settings.smallest_file = 4 * 1024 * 1024;
 	return settings;
 }
@@ -401,10 +464,14 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 	// Without threads, or without the memory that even the ordered pass
 	// needs, the one-thread run does it all, or says what it lacks.
 	worker_crew *workers = nullptr;
-	if (worth_threads(f, settings, size) && ready_output(out))
-		workers = crew ? crew : start_crew(settings.threads);
+	run_plan plan;
+	if (worth_threads(f, settings, size) && ready_output(out)) {
+		plan = plan_run(settings, size);
+		if (plan.workers > 0)
+			workers = crew ? crew : start_crew(plan.workers);
+	}
 	if (workers) {
-		outcome = run_on_crew(*workers, f, out, settings, size, report);
+		outcome = run_on_crew(*workers, f, out, settings, plan, size, report);
 		if (workers != crew)
 			stop_crew(workers);
 	} else {

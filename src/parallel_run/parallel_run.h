@@ -25,6 +25,8 @@
 // never once a number.
 struct parallel_report {
 	unsigned workers = 0;             // threads that ran chunks; 0: the one-thread run alone
+	std::size_t chunk_size = 0;       // bytes, as the memory allowed
+	std::size_t chunk_memory = 0;     // bytes of the chunks' buffers
 	std::uint64_t chunks_settled = 0; // chunks whose output the workers settled
 	bool handed_over = false;         // the one-thread run took over ...
 	std::uint64_t hand_over_chunk = 0; // ... from this chunk's first byte
@@ -35,15 +37,20 @@ struct parallel_report {
 // Settings for the tests and the benchmark; the program uses the
 // defaults.
 struct parallel_settings {
-	unsigned threads = 0;           // worker threads; 0: the one-thread run
-	std::size_t chunk_size = 0;     // bytes, at least 1
+	unsigned threads = 0;           // worker threads at most; 0: the one-thread run
+	std::size_t chunk_size = 0;     // bytes, at least 1; the largest, with a budget
+	// The bytes that the chunks' buffers may take; 0: no limit.  Within
+	// it, chunks shrink down to a quarter of chunk_size, then fewer
+	// workers run.
+	std::size_t memory_budget = 0;
 	std::uint64_t smallest_file = 0; // smaller data runs on one thread
 	byte_class_path path = fastest_byte_class_path();
 	parallel_report *report = nullptr;
 };
 
-// A worker for every processor this process may use, where there are
-// two or more, and chunks of 512 KiB for files of 4 MiB or more.
+// For files of 4 MiB or more, a worker for every processor this process
+// may use, where there are two or more, in chunks of 512 KiB, within a
+// budget of 8 MiB: chunks of no less than 128 KiB, so at most 12 workers.
 parallel_settings default_parallel_settings();
 
 // Worker threads kept for many runs, as a fuzzer makes them: starting
@@ -61,9 +68,10 @@ void stop_crew(worker_crew *crew);
 // where the settings and the data allow: data in memory, or a regular file
 // that has not been read yet.  Pipes, devices and small files run on the
 // calling thread alone.  The workers are the crew's, if one is given, or
-// settings.threads started for this run, or as many of them as the system
-// allows; with none, or without the memory for the chunks, the run is the
-// one-thread run.
+// as many as the settings, the budget and the data's chunks allow,
+// started for this run, or as many of them as the system allows; with
+// none, or without the memory for the chunks, the run is the one-thread
+// run.
 run_outcome replay_parallel(data_file &file, output &out, const parallel_settings &settings,
                             worker_crew *crew = nullptr);
 
