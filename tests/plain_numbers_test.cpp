@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data_file/byte_classes.h"
+#include "data_file/plain_numbers.h"
 #include "number_stack/number_stack.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
@@ -149,6 +150,83 @@ byte_classes classify_window_with(byte_class_path path, const unsigned char *p)
 		break;
 	}
 	return classify_window<byte_class_path::portable>(p);
+}
+
+// Reads one window of `text`, padded with spaces, by `path`.
+template <byte_class_path path>
+bool read_window(const data_file &f, const unsigned char *&p, plain_window &window)
+{
+	return read_plain_window<path>(f, p, window);
+}
+
+bool read_window_with(byte_class_path path, const data_file &f, const unsigned char *&p, plain_window &window)
+{
+	switch (path) {
+	case byte_class_path::avx512:
+		return read_window<byte_class_path::avx512>(f, p, window);
+	case byte_class_path::avx2:
+		return read_window<byte_class_path::avx2>(f, p, window);
+	case byte_class_path::sse2:
+		return read_window<byte_class_path::sse2>(f, p, window);
+	case byte_class_path::portable:
+		break;
+	}
+	return read_window<byte_class_path::portable>(f, p, window);
+}
+
+// The bits of `marks` that are `c`, bit i for mark i.
+window_mask marked(const std::string &marks, char c)
+{
+	window_mask bits = 0;
+	for (std::size_t i = 0; i < marks.size(); ++i)
+		if (marks[i] == c)
+			bits |= window_mask{1} << i;
+	return bits;
+}
+
+// A window of plain numbers is taken whole, its numbers found from the
+// masks, and only the few that need care are marked so: were more of them,
+// or every byte, sent the careful way, every run would still print the
+// same, only slower.  Under each number's first byte, its mark: 'n' for a
+// number whose text is its own, 'z' for a zero, 'o' for one that needs
+// care (a "+", a leading zero, ten digits or more).  Each text fits the
+// 32-byte windows too.
+TEST(PlainNumbers, WindowsTakenWhole)
+{
+	struct {
+		const char *text;
+		const char *marks;
+	} cases[] = {
+	    {"12 0 345 -6 0 0 78 -9 1", "n  z n   n  z z n  n  n"},
+	    {"0 -0 10 20 300 -4000 56 7 8 9", "z z  n  n  n   n     n  n n n"},
+	    {"+5 007 1234567890 99 -0999", "o  o   o          n  o"},
+	    {"1\r\n22\t333\v4444\f5\r\n-6", "n  n  n   n    n  n"},
+	    {"2147483647 -2147483648 +0", "o          o           o"},
+	    {"00 -00 01 0 10 100", "o  o   o  z n  n"},
+	};
+	for (byte_class_path path : BYTE_CLASS_PATHS) {
+		if (!byte_class_path_supported(path))
+			continue;
+		for (const auto &c : cases) {
+			std::string name = std::string(c.text) + ", path " + std::to_string(static_cast<int>(path));
+			std::string bytes = c.text;
+			ASSERT_LT(bytes.size(), 32u);
+			bytes.resize(WINDOW_SIZE, ' ');
+			bytes += "1 2 3 ";
+			data_file f = open_data_bytes(bytes.data(), bytes.size());
+			ASSERT_TRUE(refill(f));
+			const unsigned char *p = f.pos;
+			plain_window window;
+			ASSERT_TRUE(read_window_with(path, f, p, window)) << name << ": not taken as a window";
+			// Up to the last blank that is known to end a number's run.
+			EXPECT_EQ(p - f.pos, static_cast<std::ptrdiff_t>(WINDOW_SIZE - 1)) << name << ": not taken whole";
+			std::string marks = c.marks;
+			EXPECT_EQ(window.starts, marked(marks, 'n') | marked(marks, 'z') | marked(marks, 'o')) << name;
+			// A zero's bit means nothing where the number needs care.
+			EXPECT_EQ(window.zeros & ~window.odd, marked(marks, 'z')) << name;
+			EXPECT_EQ(window.odd, marked(marks, 'o')) << name;
+		}
+	}
 }
 
 // Every path this processor runs gives the portable classes of every byte
