@@ -122,6 +122,24 @@ NUMBER_STACK_SSE2 inline byte_classes classify_window_sse2(const unsigned char *
 #define NUMBER_STACK_AVX512_OP(name) _mm512_##name
 #endif
 
+// 32 bytes of `c`, in memory: GCC builds a broadcast constant anew in
+// every window, three instructions each, where a compare can take it from
+// memory as its operand.
+template <char c>
+struct avx2_splat {
+	alignas(32) static constexpr char bytes[32] = {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c,
+	                                               c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c};
+};
+
+template <char c>
+NUMBER_STACK_AVX2 inline __m256i avx2_set(void)
+{
+	__m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i *>(avx2_splat<c>::bytes));
+	// Hides that the bytes are all `c`, which GCC would broadcast anew.
+	__asm__("" : "+x"(bytes));
+	return bytes;
+}
+
 // The mask of 32 compare results, placed at bit i.
 NUMBER_STACK_AVX2 inline window_mask avx2_mask(__m256i compared, unsigned i)
 {
@@ -129,14 +147,16 @@ NUMBER_STACK_AVX2 inline window_mask avx2_mask(__m256i compared, unsigned i)
 }
 
 // 0xFF in each byte of x that is at most `limit`, unsigned.
-NUMBER_STACK_AVX2 inline __m256i avx2_at_most(__m256i x, char limit)
+template <char limit>
+NUMBER_STACK_AVX2 inline __m256i avx2_at_most(__m256i x)
 {
-	return _mm256_cmpeq_epi8(_mm256_min_epu8(x, _mm256_set1_epi8(limit)), x);
+	return _mm256_cmpeq_epi8(_mm256_min_epu8(x, avx2_set<limit>()), x);
 }
 
-NUMBER_STACK_AVX2 inline __m256i avx2_equal(__m256i x, char c)
+template <char c>
+NUMBER_STACK_AVX2 inline __m256i avx2_equal(__m256i x)
 {
-	return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+	return _mm256_cmpeq_epi8(x, avx2_set<c>());
 }
 
 #ifdef NUMBER_STACK_WINDOW_32
@@ -160,13 +180,13 @@ NUMBER_STACK_AVX2 inline byte_classes classify_window_avx2(const unsigned char *
 	byte_classes classes = {0, 0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += 32) {
 		__m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + i));
-		__m256i plus = avx2_equal(x, '+');
-		classes.digits |= avx2_mask(avx2_at_most(_mm256_sub_epi8(x, _mm256_set1_epi8('0')), 9), i);
-		classes.zero_digits |= avx2_mask(avx2_equal(x, '0'), i);
-		classes.signs |= avx2_mask(_mm256_or_si256(plus, avx2_equal(x, '-')), i);
+		__m256i plus = avx2_equal<'+'>(x);
+		classes.digits |= avx2_mask(avx2_at_most<9>(_mm256_sub_epi8(x, avx2_set<'0'>())), i);
+		classes.zero_digits |= avx2_mask(avx2_equal<'0'>(x), i);
+		classes.signs |= avx2_mask(_mm256_or_si256(plus, avx2_equal<'-'>(x)), i);
 		classes.plus_signs |= avx2_mask(plus, i);
-		classes.blanks |= avx2_mask(_mm256_or_si256(avx2_at_most(_mm256_sub_epi8(x, _mm256_set1_epi8('\t')), 4), avx2_equal(x, ' ')), i);
-		classes.carriage_returns |= avx2_mask(avx2_equal(x, '\r'), i);
+		classes.blanks |= avx2_mask(_mm256_or_si256(avx2_at_most<4>(_mm256_sub_epi8(x, avx2_set<'\t'>())), avx2_equal<' '>(x)), i);
+		classes.carriage_returns |= avx2_mask(avx2_equal<'\r'>(x), i);
 	}
 	return classes;
 }
