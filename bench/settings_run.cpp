@@ -8,7 +8,8 @@
 //
 //   settings_run THREADS [CHUNK_KIB [PATH]]
 //
-// THREADS 0 is the one-thread run; PATH is portable, sse2, avx2 or avx512.
+// THREADS 0 is the one-thread run; PATH is portable, sse2, avx2, avx512 or
+// neon.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,9 +29,8 @@ int main(int argc, char **argv)
 	if (argc > 2)
 		settings.chunk_size = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10)) * 1024;
 	if (argc > 3) {
-		const char *names[] = {"portable", "sse2", "avx2", "avx512"};
 		for (byte_class_path path : BYTE_CLASS_PATHS)
-			if (std::strcmp(argv[3], names[static_cast<int>(path)]) == 0)
+			if (std::strcmp(argv[3], BYTE_CLASS_PATH_NAMES[static_cast<int>(path)]) == 0)
 				settings.path = path;
 		if (!byte_class_path_supported(settings.path)) {
 			std::fprintf(stderr, "settings_run: this processor has no %s\n", argv[3]);

@@ -13,6 +13,7 @@
 // the file.
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
@@ -38,7 +39,7 @@ std::size_t block_size_for(unsigned char choice)
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
-	settings.path = BYTE_CLASS_PATHS[path_and_threads % 4];
+	settings.path = BYTE_CLASS_PATHS[path_and_threads % 4 % std::size(BYTE_CLASS_PATHS)];
 	if (!FUZZ_ON_THREADS)
 		return settings;
 	settings.threads = 1 + (path_and_threads >> 2) % 4;

@@ -146,6 +146,8 @@ byte_classes classify_window_with(byte_class_path path, const unsigned char *p)
 		return classify_window<byte_class_path::avx2>(p);
 	case byte_class_path::sse2:
 		return classify_window<byte_class_path::sse2>(p);
+	case byte_class_path::neon:
+		return classify_window<byte_class_path::neon>(p);
 	case byte_class_path::portable:
 		break;
 	}
@@ -168,6 +170,8 @@ bool read_window_with(byte_class_path path, const data_file &f, const unsigned c
 		return read_window<byte_class_path::avx2>(f, p, window);
 	case byte_class_path::sse2:
 		return read_window<byte_class_path::sse2>(f, p, window);
+	case byte_class_path::neon:
+		return read_window<byte_class_path::neon>(f, p, window);
 	case byte_class_path::portable:
 		break;
 	}

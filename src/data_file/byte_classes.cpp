@@ -28,6 +28,12 @@ bool byte_class_path_supported(byte_class_path path)
 #else
 		return false;
 #endif
+	case byte_class_path::neon:
+#ifdef NUMBER_STACK_HAVE_NEON
+		return true;
+#else
+		return false;
+#endif
 	}
 	return false;
 }

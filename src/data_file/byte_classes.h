@@ -23,6 +23,13 @@
 #endif
 #endif
 
+// On little-endian aarch64, NEON, which every such processor has.
+#if defined(__aarch64__) && defined(__ARM_NEON) && defined(__GNUC__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && !defined(NUMBER_STACK_PORTABLE)
+#include <arm_neon.h>
+#define NUMBER_STACK_HAVE_NEON 1
+#endif
+
 // A window is as many bytes as a general register has bits, so that each
 // of its masks is one register: 64 bytes on a 64-bit target, 32 on a
 // 32-bit one, which would otherwise spend two registers and two to four
@@ -218,14 +225,79 @@ NUMBER_STACK_AVX512 inline byte_classes classify_window_avx512(const unsigned ch
 #define NUMBER_STACK_SSE2
 #endif
 
-// The ways to classify a window, from the narrowest.  Every one gives the
-// same classes; which are built depends on the target, which run on the
-// processor.
-enum class byte_class_path { portable, sse2, avx2, avx512 };
-
-inline constexpr byte_class_path BYTE_CLASS_PATHS[] = {
-    byte_class_path::portable, byte_class_path::sse2, byte_class_path::avx2, byte_class_path::avx512,
+#ifdef NUMBER_STACK_HAVE_NEON
+// NEON has no movemask.  Each compare's bytes keep one bit, the bit of
+// their place among eight; then pairwise adds, which cannot carry since
+// no two bytes added share a bit, gather sixteen bytes' bits into two
+// bytes a round.  Two classes share the last round, a mask in each half.
+struct neon_bytes {
+	uint8x16_t part[WINDOW_SIZE / 16];
 };
+
+inline uint8x16_t neon_gather(const neon_bytes &compared)
+{
+	const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+	uint8x16_t bits[WINDOW_SIZE / 16];
+	for (unsigned i = 0; i < WINDOW_SIZE / 16; ++i)
+		bits[i] = vandq_u8(compared.part[i], place);
+	uint8x16_t low = vpaddq_u8(bits[0], bits[1]);
+	if constexpr (WINDOW_SIZE == 64)
+		return vpaddq_u8(low, vpaddq_u8(bits[2], bits[3]));
+	else
+		return vpaddq_u8(low, low);
+}
+
+// The masks of two classes: a's in the first, b's in the second.
+inline void neon_masks(const neon_bytes &a, const neon_bytes &b, window_mask &first, window_mask &second)
+{
+	uint8x16_t both = vpaddq_u8(neon_gather(a), neon_gather(b));
+	if constexpr (WINDOW_SIZE == 64) {
+		first = vgetq_lane_u64(vreinterpretq_u64_u8(both), 0);
+		second = vgetq_lane_u64(vreinterpretq_u64_u8(both), 1);
+	} else {
+		first = vgetq_lane_u32(vreinterpretq_u32_u8(both), 0);
+		second = vgetq_lane_u32(vreinterpretq_u32_u8(both), 2);
+	}
+}
+
+inline byte_classes classify_window_neon(const unsigned char *p)
+{
+	neon_bytes digits, zero_digits, signs, plus_signs, blanks, carriage_returns;
+	for (unsigned i = 0; i < WINDOW_SIZE / 16; ++i) {
+		uint8x16_t x = vld1q_u8(p + 16 * i);
+		uint8x16_t plus = vceqq_u8(x, vdupq_n_u8('+'));
+		digits.part[i] = vcleq_u8(vsubq_u8(x, vdupq_n_u8('0')), vdupq_n_u8(9));
+		zero_digits.part[i] = vceqq_u8(x, vdupq_n_u8('0'));
+		signs.part[i] = vorrq_u8(plus, vceqq_u8(x, vdupq_n_u8('-')));
+		plus_signs.part[i] = plus;
+		blanks.part[i] = vorrq_u8(vcleq_u8(vsubq_u8(x, vdupq_n_u8('\t')), vdupq_n_u8(4)),
+		                          vceqq_u8(x, vdupq_n_u8(' ')));
+		carriage_returns.part[i] = vceqq_u8(x, vdupq_n_u8('\r'));
+	}
+	byte_classes classes;
+	neon_masks(digits, zero_digits, classes.digits, classes.zero_digits);
+	neon_masks(signs, plus_signs, classes.signs, classes.plus_signs);
+	neon_masks(blanks, carriage_returns, classes.blanks, classes.carriage_returns);
+	return classes;
+}
+#endif
+
+// The ways to classify a window.  Every one gives the same classes; which
+// are built depends on the target, which run on the processor.
+enum class byte_class_path { portable, sse2, avx2, avx512, neon };
+
+// The paths built for this target, from the narrowest.
+inline constexpr byte_class_path BYTE_CLASS_PATHS[] = {
+    byte_class_path::portable,
+#ifdef NUMBER_STACK_HAVE_NEON
+    byte_class_path::neon,
+#else
+    byte_class_path::sse2, byte_class_path::avx2, byte_class_path::avx512,
+#endif
+};
+
+// The paths' names, by their values.
+inline constexpr const char *BYTE_CLASS_PATH_NAMES[] = {"portable", "sse2", "avx2", "avx512", "neon"};
 
 // Whether `path` is built into the program and this processor runs it.
 bool byte_class_path_supported(byte_class_path path);
@@ -238,6 +310,10 @@ byte_class_path fastest_byte_class_path();
 template <byte_class_path path>
 inline byte_classes classify_window(const unsigned char *p)
 {
+#ifdef NUMBER_STACK_HAVE_NEON
+	if constexpr (path == byte_class_path::neon)
+		return classify_window_neon(p);
+#endif
 #ifdef NUMBER_STACK_HAVE_AVX
 	if constexpr (path == byte_class_path::avx512)
 		return classify_window_avx512(p);
@@ -245,7 +321,7 @@ inline byte_classes classify_window(const unsigned char *p)
 		return classify_window_avx2(p);
 #endif
 #ifdef NUMBER_STACK_HAVE_SSE2
-	if constexpr (path != byte_class_path::portable)
+	if constexpr (path == byte_class_path::sse2)
 		return classify_window_sse2(p);
 #endif
 	return classify_window_portable(p);

@@ -64,6 +64,23 @@ NUMBER_STACK_AVX2 std::size_t count_byte_avx2(const unsigned char *begin, const 
 }
 #endif
 
+#ifdef NUMBER_STACK_HAVE_NEON
+// The same with NEON, sixteen bytes a step.
+std::size_t count_byte_neon(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+{
+	const uint8x16_t wanted = vdupq_n_u8(byte);
+	std::size_t count = 0;
+	while (end - begin >= 16) {
+		std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - begin) / 16, 255);
+		uint8x16_t counters = vdupq_n_u8(0);
+		for (std::size_t i = 0; i < steps; ++i, begin += 16)
+			counters = vsubq_u8(counters, vceqq_u8(vld1q_u8(begin), wanted));
+		count += vaddlvq_u8(counters);
+	}
+	return count + count_byte_in(begin, end, byte);
+}
+#endif
+
 } // namespace
 
 std::size_t count_byte(byte_class_path path, const unsigned char *begin, const unsigned char *end,
@@ -71,16 +88,24 @@ std::size_t count_byte(byte_class_path path, const unsigned char *begin, const u
 {
 	if (!byte_class_path_supported(path))
 		path = byte_class_path::portable;
+	switch (path) {
 #ifdef NUMBER_STACK_HAVE_AVX
 	// Every processor with AVX-512 has AVX2.
-	if (path >= byte_class_path::avx2)
+	case byte_class_path::avx512:
+	case byte_class_path::avx2:
 		return count_byte_avx2(begin, end, byte);
 #endif
 #ifdef NUMBER_STACK_HAVE_SSE2
-	if (path >= byte_class_path::sse2)
+	case byte_class_path::sse2:
 		return count_byte_sse2(begin, end, byte);
 #endif
-	return count_byte_in(begin, end, byte);
+#ifdef NUMBER_STACK_HAVE_NEON
+	case byte_class_path::neon:
+		return count_byte_neon(begin, end, byte);
+#endif
+	default:
+		return count_byte_in(begin, end, byte);
+	}
 }
 
 text_position advance(text_position at, const unsigned char *begin,

@@ -164,12 +164,15 @@ template <bool part, byte_class_path path>
 // 64-bit targets too, where the AVX2 and AVX-512 ones would otherwise be
 // called) and the compiler may use them anywhere in it.  Called only
 // where the processor has them.
+#ifdef NUMBER_STACK_HAVE_SSE2
 template <bool part>
 [[gnu::flatten]] NUMBER_STACK_SSE2 run_outcome run_sse2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
 	return run<part, byte_class_path::sse2>(f, out, stack, holes);
 }
+#endif
 
+#ifdef NUMBER_STACK_HAVE_AVX
 template <bool part>
 [[gnu::flatten]] NUMBER_STACK_AVX2 run_outcome run_avx2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
@@ -181,21 +184,31 @@ template <bool part>
 {
 	return run<part, byte_class_path::avx512>(f, out, stack, holes);
 }
+#endif
 
 // The run with the path chosen; an unsupported one runs as the portable.
+// Only the paths built for the target have a loop of their own.
 template <bool part>
 run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack &stack, stack_holes *holes)
 {
 	if (!byte_class_path_supported(path))
 		path = byte_class_path::portable;
 	switch (path) {
+#ifdef NUMBER_STACK_HAVE_AVX
 	case byte_class_path::avx512:
 		return run_avx512<part>(f, out, stack, holes);
 	case byte_class_path::avx2:
 		return run_avx2<part>(f, out, stack, holes);
+#endif
+#ifdef NUMBER_STACK_HAVE_SSE2
 	case byte_class_path::sse2:
 		return run_sse2<part>(f, out, stack, holes);
-	case byte_class_path::portable:
+#endif
+#ifdef NUMBER_STACK_HAVE_NEON
+	case byte_class_path::neon:
+		return run<part, byte_class_path::neon>(f, out, stack, holes);
+#endif
+	default:
 		break;
 	}
 	return run<part, byte_class_path::portable>(f, out, stack, holes);
