@@ -1,13 +1,7 @@
 # Cross-builds the program for s390x, a big-endian target, with Debian's
 # g++-s390x-linux-gnu, linked statically for qemu-s390x-static: the
 # portable code, held there to any byte order.
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
-set(CMAKE_CXX_COMPILER s390x-linux-gnu-g++)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-s390x-static)
-set(CMAKE_FIND_ROOT_PATH /usr/s390x-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CROSS_TRIPLE s390x-linux-gnu)
+set(CROSS_EMULATOR qemu-s390x-static)
+include(${CMAKE_CURRENT_LIST_DIR}/linux-cross.cmake)

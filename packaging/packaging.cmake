@@ -90,6 +90,15 @@ if(WIN32)
   set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
 else()
   set(CPACK_GENERATOR DEB TGZ)
+  # A cross-built program is packaged for its own architecture, named as
+  # Debian and RPM name it; the x86_64 .tar.gz keeps its name.
+  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+    set(CPACK_RPM_PACKAGE_ARCHITECTURE aarch64)
+    set(CPACK_SYSTEM_NAME Linux-aarch64)
+    set(CPACK_NUMBER_STACK_CROSS_LIBRARIES ${CMAKE_FIND_ROOT_PATH}/lib)
+    set(CPACK_NUMBER_STACK_PROGRAM ${PROJECT_BINARY_DIR}/number_stack)
+  endif()
   # Debian's package names allow no underscore; the program keeps its name.
   set(CPACK_DEBIAN_PACKAGE_NAME number-stack)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
