@@ -50,7 +50,7 @@ struct parallel_settings {
 
 // For files of 4 MiB or more, a worker for every processor this process
 // may use, where there are two or more, in chunks of 512 KiB, within a
-// budget of 8 MiB: chunks of no less than 128 KiB, so at most 12 workers.
+// budget of 8 MiB: chunks of no less than 128 KiB, so at most 10 workers.
 parallel_settings default_parallel_settings();
 
 // Worker threads kept for many runs, as a fuzzer makes them: starting
