@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "data_file/byte_classes.h"
 #include "data_file/plain_numbers.h"
@@ -137,45 +138,34 @@ TEST(PlainNumbers, SameAsSingleSteps)
 	}
 }
 
-byte_classes classify_window_with(byte_class_path path, const unsigned char *p)
+// Calls `use` with `path` as a compile-time constant, for the functions
+// that take it as a template argument.
+template <typename Use>
+auto on_path(byte_class_path path, Use use)
 {
 	switch (path) {
 	case byte_class_path::avx512:
-		return classify_window<byte_class_path::avx512>(p);
+		return use(std::integral_constant<byte_class_path, byte_class_path::avx512>{});
 	case byte_class_path::avx2:
-		return classify_window<byte_class_path::avx2>(p);
+		return use(std::integral_constant<byte_class_path, byte_class_path::avx2>{});
 	case byte_class_path::sse2:
-		return classify_window<byte_class_path::sse2>(p);
+		return use(std::integral_constant<byte_class_path, byte_class_path::sse2>{});
 	case byte_class_path::neon:
-		return classify_window<byte_class_path::neon>(p);
+		return use(std::integral_constant<byte_class_path, byte_class_path::neon>{});
 	case byte_class_path::portable:
 		break;
 	}
-	return classify_window<byte_class_path::portable>(p);
+	return use(std::integral_constant<byte_class_path, byte_class_path::portable>{});
 }
 
-// Reads one window of `text`, padded with spaces, by `path`.
-template <byte_class_path path>
-bool read_window(const data_file &f, const unsigned char *&p, plain_window &window)
+byte_classes classify_window_with(byte_class_path path, const unsigned char *p)
 {
-	return read_plain_window<path>(f, p, window);
+	return on_path(path, [&](auto chosen) { return classify_window<chosen.value>(p); });
 }
 
 bool read_window_with(byte_class_path path, const data_file &f, const unsigned char *&p, plain_window &window)
 {
-	switch (path) {
-	case byte_class_path::avx512:
-		return read_window<byte_class_path::avx512>(f, p, window);
-	case byte_class_path::avx2:
-		return read_window<byte_class_path::avx2>(f, p, window);
-	case byte_class_path::sse2:
-		return read_window<byte_class_path::sse2>(f, p, window);
-	case byte_class_path::neon:
-		return read_window<byte_class_path::neon>(f, p, window);
-	case byte_class_path::portable:
-		break;
-	}
-	return read_window<byte_class_path::portable>(f, p, window);
+	return on_path(path, [&](auto chosen) { return read_plain_window<chosen.value>(f, p, window); });
 }
 
 // The bits of `marks` that are `c`, bit i for mark i.
