@@ -13,8 +13,8 @@
 // the file.
 #include <cstdint>
 #include <cstdio>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "number_stack/number_stack.h"

@@ -139,7 +139,7 @@ struct avx2_splat {
 };
 
 template <char c>
-NUMBER_STACK_AVX2 inline __m256i avx2_set(void)
+NUMBER_STACK_AVX2 inline __m256i avx2_set()
 {
 	__m256i bytes = _mm256_load_si256(reinterpret_cast<const __m256i *>(avx2_splat<c>::bytes));
 	// Hides that the bytes are all `c`, which GCC would broadcast anew.

@@ -340,7 +340,7 @@ run_plan plan_run(const parallel_settings &settings, std::uint64_t size)
 		if (slots < slots_for(1))
 			plan.workers = 0;
 		else if (slots < slots_for(plan.workers))
-			plan.workers = static_cast<unsigned>(std::max<std::size_t>(slots / 2, 1));
+			plan.workers = static_cast<unsigned>(slots / 2);
 	}
 	std::uint64_t chunks = size / plan.chunk_size + 1;
 	plan.workers = static_cast<unsigned>(std::min<std::uint64_t>(plan.workers, chunks));
