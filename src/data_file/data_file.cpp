@@ -209,16 +209,16 @@ bool seek_data_file(data_file &f, std::uint64_t offset)
 	// Empty again, for the first refill.
 	set_block(f, block, block);
 	f.block_position = at;
-	if (offset == 0)
-		return true;
 	// Past the first bytes, the byte order mark has been dealt with.
-	f.started = true;
+	f.started = offset != 0;
 	if (f.fd < 0) {
 		std::size_t skip = static_cast<std::size_t>(std::min<std::uint64_t>(offset, f.memory_left));
 		f.memory += skip;
 		f.memory_left -= skip;
 		return true;
 	}
+	// Even to offset 0: positional reads from other threads may have moved
+	// the file position (read_some_at).
 	if (!seek_to(f.fd, offset)) {
 		f.error = data_error::read_failed;
 		f.error_code = errno;

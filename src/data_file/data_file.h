@@ -87,9 +87,10 @@ data_file open_data_bytes(const void *bytes, std::size_t size,
 data_file open_data_view(unsigned char *begin, unsigned char *end, bool at_file_start);
 
 // Reads up to `size` bytes of the file's source at `offset`, as they are
-// in the file, without moving the read steps' place: the count, 0 at the
-// source's end, -1 with errno set if the read failed.  Safe to call from
-// several threads at once.
+// in the file: the count, 0 at the source's end, -1 with errno set if the
+// read failed.  Safe to call from several threads at once.  On Windows it
+// moves the file position that the read steps go on from, so read steps
+// after it need a seek_data_file first.
 std::ptrdiff_t read_data_at(const data_file &f, void *to, std::size_t size, std::uint64_t offset);
 
 // The size of the source: of the regular file, or of the bytes in
@@ -99,7 +100,7 @@ std::int64_t source_size(const data_file &f);
 
 // Moves a data file that has not been read yet to `offset` bytes into its
 // source, so that the read steps go on from there, with the text
-// positions they would have had.  Reads the bytes before it again to count
+// positions they would have had, whatever reads at offsets did before.  Reads the bytes before it again to count
 // them.  Returns false, with error read_failed, if a read fails or the
 // source cannot move there.
 bool seek_data_file(data_file &f, std::uint64_t offset);

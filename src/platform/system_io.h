@@ -8,6 +8,7 @@
 #define NUMBER_STACK_SYSTEM_IO_H
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -72,23 +73,55 @@ inline std::ptrdiff_t read_some(int fd, void *into, std::size_t size)
 	}
 }
 
-// One write(2), with the same conventions as read_some.
+#ifdef _WIN32
+// The most that one write to a console takes: before Windows 8, a console
+// refuses a write of more than some 30 KiB at once for want of memory
+// (ERROR_NOT_ENOUGH_MEMORY), which a file or a pipe never does.
+inline constexpr std::size_t CONSOLE_WRITE_MAX = 16 * 1024;
+#endif
+
+// One write(2), with the same conventions as read_some.  It may take
+// fewer bytes than asked: on Windows, at most CONSOLE_WRITE_MAX to a
+// console.  A pipe whose reader has gone fails with EPIPE on every system
+// (POSIX systems raise SIGPIPE first, unless it is ignored); the Windows C
+// run time would say EINVAL.
 inline std::ptrdiff_t write_some(int fd, const void *from, std::size_t size)
 {
-	for (;;) {
 #ifdef _WIN32
-		std::ptrdiff_t n = _write(fd, from, static_cast<unsigned>(size));
+	DWORD mode;
+	if (size > CONSOLE_WRITE_MAX && GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode))
+		size = CONSOLE_WRITE_MAX;
+	std::ptrdiff_t n = _write(fd, from, static_cast<unsigned>(size));
+	// Windows says ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED.
+	if (n < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE ||
+	              _doserrno == ERROR_PIPE_NOT_CONNECTED))
+		errno = EPIPE;
+	return n;
 #else
+	for (;;) {
 		std::ptrdiff_t n = write(fd, from, size);
-#endif
 		if (n >= 0 || errno != EINTR)
 			return n;
 	}
+#endif
 }
 
-// One read of up to `size` bytes at `offset`, leaving the file position
-// alone where the system can: the count, 0 at the end of the file, or -1
-// with errno set.  Safe to call from several threads on one descriptor.
+// Makes a write to a pipe whose reader has gone fail with EPIPE instead
+// of ending the process with SIGPIPE: for the one line on standard error,
+// so that a failure is still told by the exit status.
+inline void ignore_broken_pipes()
+{
+#ifndef _WIN32
+	signal(SIGPIPE, SIG_IGN);
+#endif
+}
+
+// One read of up to `size` bytes at `offset`: the count, 0 at the end of
+// the file, or -1 with errno set.  Safe to call from several threads on one
+// descriptor.  It leaves the file position alone on POSIX systems only: on
+// Windows, a read at an offset on a handle opened for ordinary reads moves
+// the position to the read's end, so whoever reads on with read_some after
+// it must seek first.
 inline std::ptrdiff_t read_some_at(int fd, void *into, std::size_t size, std::uint64_t offset)
 {
 #ifdef _WIN32
@@ -140,7 +173,10 @@ inline std::int64_t regular_file_size(int fd)
 }
 
 // How many processors this process may run on: fewer than the machine has
-// when an affinity mask (taskset, say) narrows them.
+// when an affinity mask (taskset, say) narrows them.  On Windows, those of
+// the process's processor group alone, 64 at most; on Linux, where the
+// fixed-size set cannot hold the machine's (past 1024 processors), those
+// online.
 inline unsigned usable_processors()
 {
 #ifdef _WIN32
@@ -153,8 +189,10 @@ inline unsigned usable_processors()
 	return count;
 #else
 	cpu_set_t set;
-	if (sched_getaffinity(0, sizeof set, &set) != 0)
-		return 1;
+	if (sched_getaffinity(0, sizeof set, &set) != 0) {
+		long online = sysconf(_SC_NPROCESSORS_ONLN);
+		return online > 0 ? static_cast<unsigned>(online) : 1;
+	}
 	return static_cast<unsigned>(CPU_COUNT(&set));
 #endif
 }
