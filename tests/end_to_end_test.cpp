@@ -5,6 +5,7 @@
 // NUMBER_STACK_RUNNER names a command to run it with (an emulator, say).
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "balanced_numbers.h"
+#include "reference.h"
 
 namespace {
 
@@ -100,25 +102,75 @@ protected:
 	std::string folder;
 };
 
+// Runs a command with /bin/sh, its descriptor `fd` on a pipe whose reader
+// has gone, and SIGPIPE as a new process has it.  The status is -1 when a
+// signal ended it, or the shell it ran in.
+shell_result shell_into_closed_pipe(const std::string &command, int fd)
+{
+	int ends[2];
+	if (pipe(ends) != 0)
+		return {-2};
+	close(ends[0]);
+	pid_t pid = fork();
+	if (pid == 0) {
+		std::signal(SIGPIPE, SIG_DFL);
+		dup2(ends[1], fd);
+		close(ends[1]);
+		execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
+		_exit(127);
+	}
+	close(ends[1]);
+	int status = 0;
+	if (pid < 0 || waitpid(pid, &status, 0) != pid)
+		return {-2};
+	if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE))
+		return {-1};
+	return {WIFEXITED(status) ? WEXITSTATUS(status) : -2};
+}
+
+// The program under test: the one named by the environment, if any.
+std::string program_under_test()
+{
+	return environment("NUMBER_STACK_BINARY", NUMBER_STACK_BINARY);
+}
+
+bool testing_windows_program()
+{
+	std::string program = program_under_test();
+	return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
 class EndToEnd : public InFolder {
 protected:
-	// Runs the program under test: the one named by the environment, if
-	// any, with its runner.
+	// The command that runs the program under test in the folder, with its
+	// runner: `before` stands in front of them (taskset, say), `after`
+	// behind them (redirections).
+	std::string command(const std::string &before, const std::string &after)
+	{
+		return "cd '" + folder + "' && " + before + " " + environment("NUMBER_STACK_RUNNER", "") +
+		       " '" + program_under_test() + "' " + after;
+	}
+
+	// Runs it on the 016.dat in the folder, its output to a file unless
+	// `stdout_to` names another place.
+	result run_here(const std::string &before = "", const char *arguments = "", const char *stdout_to = "")
+	{
+		std::string after = std::string(arguments) + " >" + (*stdout_to ? stdout_to : "out") + " 2>err";
+		result r{"", "", shell(command(before, after)).status};
+		r.out = read("out");
+		r.err = read("err");
+		EXPECT_EQ(shell("cd '" + folder + "' && rm -f out err").status, 0);
+		return r;
+	}
+
 	result run(const run_case &c)
 	{
 		if (c.kind == data::file)
 			write("016.dat", c.bytes);
 		else if (c.kind == data::directory)
 			mkdir((folder + "/016.dat").c_str(), 0755);
-		std::string command = "cd '" + folder + "' && " +
-		                      environment("NUMBER_STACK_RUNNER", "") + " '" +
-		                      environment("NUMBER_STACK_BINARY", NUMBER_STACK_BINARY) +
-		                      "' " + c.arguments + " >" + (*c.stdout_to ? c.stdout_to : "out") +
-		                      " 2>err";
-		result r{"", "", shell(command).status};
-		r.out = read("out");
-		r.err = read("err");
-		EXPECT_EQ(shell("cd '" + folder + "' && rm -rf 016.dat out err").status, 0);
+		result r = run_here("", c.arguments, c.stdout_to);
+		EXPECT_EQ(shell("cd '" + folder + "' && rm -rf 016.dat").status, 0);
 		return r;
 	}
 };
@@ -168,6 +220,114 @@ TEST_F(EndToEnd, Runs)
 		EXPECT_EQ(r.err, c.err) << c.name;
 		EXPECT_EQ(r.status, c.status) << c.name;
 	}
+}
+
+// Numbers that leave the stack empty at their end: `size` bytes or a
+// little more, from balanced_numbers, then a zero for each number left.
+std::string emptied_numbers(std::size_t size)
+{
+	std::string data = balanced_numbers(size);
+	std::istringstream numbers(data);
+	std::size_t depth = 0;
+	for (std::string number; numbers >> number;)
+		depth = number == "0" ? depth - 1 : depth + 1;
+	return data + repeat("0 ", depth);
+}
+
+// The same numbers with a CR inside each of two digits or more, which joins
+// them as the CR was not there, so that a chunk's edge meets many of them.
+std::string with_carriage_returns(const std::string &data)
+{
+	std::string joined;
+	joined.reserve(data.size() + data.size() / 4);
+	for (std::size_t i = 0; i < data.size(); ++i) {
+		joined += data[i];
+		bool inside = data[i] >= '0' && data[i] <= '9' && i + 1 < data.size() &&
+		              data[i + 1] >= '0' && data[i + 1] <= '9';
+		if (inside && (i == 0 || data[i - 1] < '0' || data[i - 1] > '9'))
+			joined += '\r';
+	}
+	return joined;
+}
+
+struct big_file_case {
+	const char *name;
+	std::string data;
+	const char *err; // the line on standard error, "" for none
+};
+
+// Big files: each past the size where the run takes threads, with what it
+// is about placed in the first chunk, a middle one or the last, whatever
+// the chunks' size (128 to 512 KiB, as the processors allow).
+std::vector<big_file_case> big_file_cases()
+{
+	const std::size_t BIG = 4608 * 1024;
+	const std::string crossing = balanced_numbers(BIG);
+	const std::string half = emptied_numbers(BIG / 2);
+	return {
+	    {"a bad byte at byte 0", "x " + crossing, "number_stack: 016.dat:1:1: unexpected character 'x'\n"},
+	    {"a pop on an empty stack at byte 0", "0 " + crossing,
+	     "number_stack: 016.dat:1:1: nothing to pop: the stack is empty\n"},
+	    {"a byte order mark, then a bad byte", "\xef\xbb\xbf\x01\n" + crossing,
+	     "number_stack: 016.dat:1:1: unexpected byte 0x01\n"},
+	    {"a full stack 300 KB in", emptied_numbers(300000) + "1 2 3 4 5 6 7 8 9 10 11 " + crossing, nullptr},
+	    {"a bad byte in a middle chunk", half + "\t-x" + half, nullptr},
+	    {"a pop on an empty stack in the last chunk", emptied_numbers(BIG) + " 0 0", nullptr},
+	    {"pops that reach back across chunk edges", crossing, ""},
+	    {"a number of 1 MB across chunks", half + "-" + repeat("9876543210", 100000) + " 0\r\n" + half, ""},
+	    {"0x1A in a middle chunk", half + "\x1a" + "x" + half, ""},
+	    {"a byte order mark", "\xef\xbb\xbf" + crossing, ""},
+	    {"CRs inside numbers at chunk edges", with_carriage_returns(crossing), ""},
+	    {"a file ending in a sign", crossing + "-", ""},
+	};
+}
+
+// Every big file's output, message and status are the reference reader's,
+// and the same as the program's own on one processor, where taskset can
+// give it one.
+TEST_F(EndToEnd, BigFiles)
+{
+	bool one_processor = shell("[ \"$(nproc)\" -ge 2 ] && taskset -c 0 true").status == 0;
+	for (const big_file_case &c : big_file_cases()) {
+		write("016.dat", c.data);
+		reference_run want = run_reference(reinterpret_cast<const unsigned char *>(c.data.data()), c.data.size());
+		if (c.err)
+			ASSERT_EQ(want.message, c.err) << c.name << ": the case is not what its name says";
+		result all = run_here();
+		EXPECT_EQ(all.status, want.error.empty() ? 0 : 1) << c.name;
+		EXPECT_EQ(all.err, want.message) << c.name;
+		EXPECT_TRUE(all.out == want.printed)
+		    << c.name << ": the output differs, " << all.out.size() << " bytes, not " << want.printed.size();
+		if (!one_processor)
+			continue;
+		result one = run_here("taskset -c 0");
+		EXPECT_EQ(one.status, all.status) << c.name << ", on one processor";
+		EXPECT_EQ(one.err, all.err) << c.name << ", on one processor";
+		EXPECT_TRUE(one.out == all.out) << c.name << ", on one processor: the output differs";
+	}
+}
+
+// A pipe whose reader has gone: on standard output, a POSIX program ends
+// by SIGPIPE, as other tools do, and a Windows one, which has no such
+// signal, says so; on standard error, where a failure is being told, the
+// status still tells it.
+TEST_F(EndToEnd, ClosedPipes)
+{
+	write("016.dat", "4 0 0");
+	shell_result r = shell_into_closed_pipe(command("", "2>err"), 1);
+	if (testing_windows_program()) {
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(read("err"), "number_stack: write error: Broken pipe\n");
+	} else {
+		EXPECT_EQ(r.status, -1) << "not ended by a signal";
+		EXPECT_EQ(read("err"), "");
+	}
+	r = shell_into_closed_pipe(command("", ">out"), 2);
+	EXPECT_EQ(r.status, 1) << "a bad file";
+	EXPECT_EQ(read("out"), "4\r\n");
+	ASSERT_EQ(shell("rm '" + folder + "/016.dat'").status, 0);
+	r = shell_into_closed_pipe(command("", ">out"), 2);
+	EXPECT_EQ(r.status, 2) << "a missing file";
 }
 
 // Faults injected for real, on the Linux program.

@@ -5,7 +5,8 @@
 #include <cinttypes>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
+
+#include "../platform/error_text.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ message describe(const run_outcome &o)
 	case failure::none:
 		return m;
 	case failure::cannot_open:
-		append(m, "%s: cannot open %s: %s", PROGRAM_NAME, DATA_FILE_NAME, std::strerror(o.error_code));
+		append(m, "%s: cannot open %s: %s", PROGRAM_NAME, DATA_FILE_NAME, error_text(o.error_code));
 		break;
 	case failure::cannot_read:
-		append(m, "%s: cannot read %s: %s", PROGRAM_NAME, DATA_FILE_NAME, std::strerror(o.error_code));
+		append(m, "%s: cannot read %s: %s", PROGRAM_NAME, DATA_FILE_NAME, error_text(o.error_code));
 		break;
 	case failure::write_error:
-		append(m, "%s: write error: %s", PROGRAM_NAME, std::strerror(o.error_code));
+		append(m, "%s: write error: %s", PROGRAM_NAME, error_text(o.error_code));
 		break;
 	case failure::out_of_memory:
 		append(m, "%s: out of memory", PROGRAM_NAME);

@@ -10,8 +10,11 @@ int run_number_stack()
 	output out;
 	run_outcome outcome = replay_parallel(file, out, default_parallel_settings());
 	message line = describe(outcome);
-	// Best effort: if standard error fails too, the status still tells.
-	if (line.length > 0)
+	// Best effort: if standard error fails too, even with its reader gone,
+	// the status still tells.
+	if (line.length > 0) {
+		ignore_broken_pipes();
 		(void)write_some(2, line.text, line.length);
+	}
 	return exit_status(outcome);
 }
