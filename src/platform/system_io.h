@@ -29,6 +29,15 @@
 #include <unistd.h>
 #endif
 
+inline void close_file(int fd)
+{
+#ifdef _WIN32
+	_close(fd);
+#else
+	close(fd);
+#endif
+}
+
 // Opens an existing file for reading only.  Returns the descriptor, or -1
 // with errno set.  A directory is refused with EISDIR on every system:
 // POSIX would open it and fail only at the first read, Windows would say
@@ -47,11 +56,7 @@ inline int open_for_reading(const char *path)
 		return -1;
 	}
 	if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-#ifdef _WIN32
-		_close(fd);
-#else
-		close(fd);
-#endif
+		close_file(fd);
 		errno = EISDIR;
 		return -1;
 	}
