@@ -7,9 +7,10 @@
 // program's budget may have made smaller than asked.
 //
 //   settings_run THREADS [CHUNK_KIB [PATH]]
+//   settings_run --paths
 //
-// THREADS 0 is the one-thread run; PATH is portable, sse2, avx2, avx512 or
-// neon.
+// THREADS 0 is the one-thread run; PATH is one of the paths this build
+// has, which --paths lists, one a line.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,8 +21,13 @@
 
 int main(int argc, char **argv)
 {
+	if (argc == 2 && std::strcmp(argv[1], "--paths") == 0) {
+		for (byte_class_path path : BYTE_CLASS_PATHS)
+			std::printf("%s\n", byte_class_path_name(path));
+		return 0;
+	}
 	if (argc < 2) {
-		std::fprintf(stderr, "usage: settings_run THREADS [CHUNK_KIB [PATH]]\n");
+		std::fprintf(stderr, "usage: settings_run THREADS [CHUNK_KIB [PATH]]\n       settings_run --paths\n");
 		return 2;
 	}
 	parallel_settings settings = default_parallel_settings();
@@ -29,9 +35,20 @@ int main(int argc, char **argv)
 	if (argc > 2)
 		settings.chunk_size = static_cast<std::size_t>(std::strtoull(argv[2], nullptr, 10)) * 1024;
 	if (argc > 3) {
-		for (byte_class_path path : BYTE_CLASS_PATHS)
-			if (std::strcmp(argv[3], BYTE_CLASS_PATH_NAMES[static_cast<int>(path)]) == 0)
+		bool known = false;
+		for (byte_class_path path : BYTE_CLASS_PATHS) {
+			if (std::strcmp(argv[3], byte_class_path_name(path)) == 0) {
 				settings.path = path;
+				known = true;
+			}
+		}
+		if (!known) {
+			std::fprintf(stderr, "settings_run: no path %s in this build; it has:", argv[3]);
+			for (byte_class_path path : BYTE_CLASS_PATHS)
+				std::fprintf(stderr, " %s", byte_class_path_name(path));
+			std::fprintf(stderr, "\n");
+			return 2;
+		}
 		if (!byte_class_path_supported(settings.path)) {
 			std::fprintf(stderr, "settings_run: this processor has no %s\n", argv[3]);
 			return 2;

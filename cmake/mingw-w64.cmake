@@ -10,9 +10,6 @@ set(CMAKE_SYSTEM_PROCESSOR ${MINGW_ARCH})
 set(CMAKE_C_COMPILER ${MINGW_ARCH}-w64-mingw32-gcc-posix) # GoogleTest's project asks for C too
 set(CMAKE_CXX_COMPILER ${MINGW_ARCH}-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER ${MINGW_ARCH}-w64-mingw32-windres)
-# Every .exe on its own, with no DLL beside it: the program, and the tests
-# that Wine runs.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_ARCH}-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

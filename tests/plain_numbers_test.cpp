@@ -5,9 +5,8 @@
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 
-#include "data_file/byte_classes.h"
+#include "data_file/byte_class_paths.h"
 #include "data_file/plain_numbers.h"
 #include "number_stack/number_stack.h"
 #include "program/program.h"
@@ -126,8 +125,8 @@ TEST(PlainNumbers, SameAsSingleSteps)
 			if (!byte_class_path_supported(path))
 				continue;
 			run got = replayed(data, 1000, path);
-			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", path " << static_cast<int>(path);
-			ASSERT_EQ(got.error, expected.error) << "file " << file << ", path " << static_cast<int>(path);
+			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", path " << byte_class_path_name(path);
+			ASSERT_EQ(got.error, expected.error) << "file " << file << ", path " << byte_class_path_name(path);
 		}
 		// Chunks from a few bytes to whole windows and more.
 		unsigned threads = 1 + static_cast<unsigned>(next(r) % 3);
@@ -138,35 +137,21 @@ TEST(PlainNumbers, SameAsSingleSteps)
 	}
 }
 
-// Calls `use` with `path` as a compile-time constant, for the functions
-// that take it as a template argument.
-template <typename Use>
-auto on_path(byte_class_path path, Use use)
-{
-	switch (path) {
-	case byte_class_path::avx512:
-		return use(std::integral_constant<byte_class_path, byte_class_path::avx512>{});
-	case byte_class_path::avx2:
-		return use(std::integral_constant<byte_class_path, byte_class_path::avx2>{});
-	case byte_class_path::sse2:
-		return use(std::integral_constant<byte_class_path, byte_class_path::sse2>{});
-	case byte_class_path::neon:
-		return use(std::integral_constant<byte_class_path, byte_class_path::neon>{});
-	case byte_class_path::portable:
-		break;
+struct classify_job {
+	template <byte_class_path path>
+	static byte_classes on(const unsigned char *p)
+	{
+		return classify_window<path>(p);
 	}
-	return use(std::integral_constant<byte_class_path, byte_class_path::portable>{});
-}
+};
 
-byte_classes classify_window_with(byte_class_path path, const unsigned char *p)
-{
-	return on_path(path, [&](auto chosen) { return classify_window<chosen.value>(p); });
-}
-
-bool read_window_with(byte_class_path path, const data_file &f, const unsigned char *&p, plain_window &window)
-{
-	return on_path(path, [&](auto chosen) { return read_plain_window<chosen.value>(f, p, window); });
-}
+struct read_window_job {
+	template <byte_class_path path>
+	static bool on(const data_file &f, const unsigned char *&p, plain_window &window)
+	{
+		return read_plain_window<path>(f, p, window);
+	}
+};
 
 // The bits of `marks` that are `c`, bit i for mark i.
 window_mask marked(const std::string &marks, char c)
@@ -202,7 +187,7 @@ TEST(PlainNumbers, WindowsTakenWhole)
 		if (!byte_class_path_supported(path))
 			continue;
 		for (const auto &c : cases) {
-			std::string name = std::string(c.text) + ", path " + std::to_string(static_cast<int>(path));
+			std::string name = std::string(c.text) + ", path " + byte_class_path_name(path);
 			std::string bytes = c.text;
 			ASSERT_LT(bytes.size(), 32u);
 			bytes.resize(WINDOW_SIZE, ' ');
@@ -211,7 +196,7 @@ TEST(PlainNumbers, WindowsTakenWhole)
 			ASSERT_TRUE(refill(f));
 			const unsigned char *p = f.pos;
 			plain_window window;
-			ASSERT_TRUE(read_window_with(path, f, p, window)) << name << ": not taken as a window";
+			ASSERT_TRUE(on_path<read_window_job>(path, f, p, window)) << name << ": not taken as a window";
 			// Up to the last blank that is known to end a number's run.
 			EXPECT_EQ(p - f.pos, static_cast<std::ptrdiff_t>(WINDOW_SIZE - 1)) << name << ": not taken whole";
 			std::string marks = c.marks;
@@ -235,15 +220,15 @@ TEST(ByteClasses, EveryPathAgrees)
 			for (unsigned i = 0; i < WINDOW_SIZE; ++i)
 				window[i] = static_cast<unsigned char>(first + i);
 			for (unsigned shift = 0; shift < 4; ++shift) {
-				byte_classes vector = classify_window_with(path, window + shift);
+				byte_classes vector = on_path<classify_job>(path, window + shift);
 				byte_classes portable = classify_window_portable(window + shift);
-				int p = static_cast<int>(path);
-				EXPECT_EQ(vector.digits, portable.digits) << "path " << p;
-				EXPECT_EQ(vector.zero_digits, portable.zero_digits) << "path " << p;
-				EXPECT_EQ(vector.signs, portable.signs) << "path " << p;
-				EXPECT_EQ(vector.plus_signs, portable.plus_signs) << "path " << p;
-				EXPECT_EQ(vector.blanks, portable.blanks) << "path " << p;
-				EXPECT_EQ(vector.carriage_returns, portable.carriage_returns) << "path " << p;
+				const char *p = byte_class_path_name(path);
+				EXPECT_EQ(vector.digits, portable.digits) << p;
+				EXPECT_EQ(vector.zero_digits, portable.zero_digits) << p;
+				EXPECT_EQ(vector.signs, portable.signs) << p;
+				EXPECT_EQ(vector.plus_signs, portable.plus_signs) << p;
+				EXPECT_EQ(vector.blanks, portable.blanks) << p;
+				EXPECT_EQ(vector.carriage_returns, portable.carriage_returns) << p;
 			}
 		}
 	}

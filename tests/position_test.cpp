@@ -50,7 +50,7 @@ TEST(Position, CountsOnEveryPath)
 					if (!byte_class_path_supported(path))
 						continue;
 					EXPECT_EQ(count_byte(path, bytes + offset, bytes + c.bytes.size(), byte), expected)
-					    << c.name << ", from byte " << offset << ", path " << static_cast<int>(path);
+					    << c.name << ", from byte " << offset << ", path " << byte_class_path_name(path);
 				}
 			}
 		}

@@ -1,6 +1,7 @@
-// The classes of 64 bytes at once, as bit masks: bit i stands for byte i.
-// Lets the reader find the numbers of a window without looking at its
-// bytes one by one.
+// The classes of a window's bytes at once, as bit masks: bit i stands for
+// byte i.  Lets the reader find the numbers of a window without looking at
+// its bytes one by one.  Each way to classify (a path) is here; which of
+// them a run takes is byte_class_paths.h's.
 #ifndef NUMBER_STACK_BYTE_CLASSES_H
 #define NUMBER_STACK_BYTE_CLASSES_H
 
@@ -281,50 +282,5 @@ inline byte_classes classify_window_neon(const unsigned char *p)
 	return classes;
 }
 #endif
-
-// The ways to classify a window.  Every one gives the same classes; which
-// are built depends on the target, which run on the processor.
-enum class byte_class_path { portable, sse2, avx2, avx512, neon };
-
-// The paths built for this target, from the narrowest.
-inline constexpr byte_class_path BYTE_CLASS_PATHS[] = {
-    byte_class_path::portable,
-#ifdef NUMBER_STACK_HAVE_NEON
-    byte_class_path::neon,
-#else
-    byte_class_path::sse2, byte_class_path::avx2, byte_class_path::avx512,
-#endif
-};
-
-// The paths' names, by their values.
-inline constexpr const char *BYTE_CLASS_PATH_NAMES[] = {"portable", "sse2", "avx2", "avx512", "neon"};
-
-// Whether `path` is built into the program and this processor runs it.
-bool byte_class_path_supported(byte_class_path path);
-
-// The widest path supported, found once.
-byte_class_path fastest_byte_class_path();
-
-// Classifies with `path`, which must be supported.  Unbuilt paths fall
-// back to the portable one, which never runs for them.
-template <byte_class_path path>
-inline byte_classes classify_window(const unsigned char *p)
-{
-#ifdef NUMBER_STACK_HAVE_NEON
-	if constexpr (path == byte_class_path::neon)
-		return classify_window_neon(p);
-#endif
-#ifdef NUMBER_STACK_HAVE_AVX
-	if constexpr (path == byte_class_path::avx512)
-		return classify_window_avx512(p);
-	if constexpr (path == byte_class_path::avx2)
-		return classify_window_avx2(p);
-#endif
-#ifdef NUMBER_STACK_HAVE_SSE2
-	if constexpr (path == byte_class_path::sse2)
-		return classify_window_sse2(p);
-#endif
-	return classify_window_portable(p);
-}
 
 #endif

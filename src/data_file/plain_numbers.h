@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "byte_classes.h"
+#include "byte_class_paths.h"
 #include "data_file.h"
 #include "number_text.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "byte_classes.h"
+#include "byte_class_paths.h"
 #include "data_file.h"
 
 // The position of `end`, given the position of `begin` and the bytes

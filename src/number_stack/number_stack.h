@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../data_file/byte_classes.h"
+#include "../data_file/byte_class_paths.h"
 #include "../data_file/data_file.h"
 #include "output.h"
 

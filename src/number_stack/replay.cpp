@@ -45,10 +45,10 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 // stack whose numbers are unknown (see replay_part): only it keeps the
 // peak, and only where the stack refuses a number does it differ.
 // Each vector path compiles the loop for its instructions only where it
-// is inlined into its wrapper below, which the compiler would not do for a
-// function this big unless told.
+// is inlined into its path's entry (loop_job below), which the compiler
+// would not do for a function this big unless told.
 template <bool part, byte_class_path path>
-[[gnu::always_inline]] inline run_outcome run(data_file &f, output &out, number_stack &given, stack_holes *holes)
+[[gnu::always_inline]] inline run_outcome replay_loop(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
 	if (f.error != data_error::none)
 		return data_failure(f);
@@ -159,60 +159,18 @@ template <bool part, byte_class_path path>
 	return outcome;
 }
 
-// Each vector path's loop is compiled for that path's instructions as a
-// whole, and flattened, so that its classifier is inlined into it (on
-// 64-bit targets too, where the AVX2 and AVX-512 ones would otherwise be
-// called) and the compiler may use them anywhere in it.  Called only
-// where the processor has them.
-#ifdef NUMBER_STACK_HAVE_SSE2
+// The loop of a run, as a path's entry enters it (on_path): compiled for
+// the path's instructions as a whole, and flattened, so that its
+// classifier is inlined into it and the compiler may use them anywhere in
+// it.
 template <bool part>
-[[gnu::flatten]] NUMBER_STACK_SSE2 run_outcome run_sse2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
-{
-	return run<part, byte_class_path::sse2>(f, out, stack, holes);
-}
-#endif
-
-#ifdef NUMBER_STACK_HAVE_AVX
-template <bool part>
-[[gnu::flatten]] NUMBER_STACK_AVX2 run_outcome run_avx2(data_file &f, output &out, number_stack &stack, stack_holes *holes)
-{
-	return run<part, byte_class_path::avx2>(f, out, stack, holes);
-}
-
-template <bool part>
-[[gnu::flatten]] NUMBER_STACK_AVX512 run_outcome run_avx512(data_file &f, output &out, number_stack &stack, stack_holes *holes)
-{
-	return run<part, byte_class_path::avx512>(f, out, stack, holes);
-}
-#endif
-
-// The run with the path chosen; an unsupported one runs as the portable.
-// Only the paths built for the target have a loop of their own.
-template <bool part>
-run_outcome run_on(byte_class_path path, data_file &f, output &out, number_stack &stack, stack_holes *holes)
-{
-	if (!byte_class_path_supported(path))
-		path = byte_class_path::portable;
-	switch (path) {
-#ifdef NUMBER_STACK_HAVE_AVX
-	case byte_class_path::avx512:
-		return run_avx512<part>(f, out, stack, holes);
-	case byte_class_path::avx2:
-		return run_avx2<part>(f, out, stack, holes);
-#endif
-#ifdef NUMBER_STACK_HAVE_SSE2
-	case byte_class_path::sse2:
-		return run_sse2<part>(f, out, stack, holes);
-#endif
-#ifdef NUMBER_STACK_HAVE_NEON
-	case byte_class_path::neon:
-		return run<part, byte_class_path::neon>(f, out, stack, holes);
-#endif
-	default:
-		break;
+struct loop_job {
+	template <byte_class_path path>
+	[[gnu::always_inline]] static run_outcome on(data_file &f, output &out, number_stack &stack, stack_holes *holes)
+	{
+		return replay_loop<part, path>(f, out, stack, holes);
 	}
-	return run<part, byte_class_path::portable>(f, out, stack, holes);
-}
+};
 
 } // namespace
 
@@ -228,7 +186,7 @@ run_outcome finish_run(run_outcome outcome, output &out)
 
 run_outcome replay(data_file &f, output &out, number_stack &stack, byte_class_path path)
 {
-	return finish_run(run_on<false>(path, f, out, stack, nullptr), out);
+	return finish_run(on_path<loop_job<false>>(path, f, out, stack, static_cast<stack_holes *>(nullptr)), out);
 }
 
 run_outcome replay(data_file &f, output &out)
@@ -241,5 +199,5 @@ run_outcome replay_part(data_file &f, output &out, number_stack &stack, stack_ho
                         byte_class_path path)
 {
 	holes = stack_holes{};
-	return finish_run(run_on<true>(path, f, out, stack, &holes), out);
+	return finish_run(on_path<loop_job<true>>(path, f, out, stack, &holes), out);
 }

@@ -1,0 +1,280 @@
+// The paths: the ways to classify a window's bytes and count its line ends,
+// one entry each, and the one place where a path chosen at run time becomes
+// a path known at compile time.
+//
+// A path is one unit: its name, its run-time check, the instructions it is
+// compiled for, its classifier and its count of a byte, all in its entry
+// below.  Everything that runs on a path (the run's loop, the line count,
+// the tests, the fuzzers, the benchmark) goes through on_path, so that a
+// path left out fails to compile rather than quietly running another: an
+// enumerator without an entry is an incomplete type, and one missing from
+// a switch here is an error of the build (-Werror=switch).
+#ifndef NUMBER_STACK_BYTE_CLASS_PATHS_H
+#define NUMBER_STACK_BYTE_CLASS_PATHS_H
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "byte_classes.h"
+#include "byte_counts.h"
+
+// Every path gives the same classes and counts; which are built depends on
+// the target, which run on the processor.
+enum class byte_class_path { portable, sse2, avx2, avx512, neon };
+
+// One past the last path.
+inline constexpr unsigned BYTE_CLASS_PATH_COUNT = static_cast<unsigned>(byte_class_path::neon) + 1;
+
+// Each path's entry.  A built one has:
+//   name                  as the benchmark and the tests say it;
+//   built                 true;
+//   supported()           whether this processor runs it;
+//   classify(p)           the classes of the window at p;
+//   count(begin, end, b)  how many bytes of the range equal b;
+//   enter<Job>(args...)   Job::on<path>(args...), compiled for the path's
+//                         instructions and with everything it calls that
+//                         can be inlined, so that its classifier is.
+// A path the target does not build has its name alone and is never
+// supported.
+template <byte_class_path path>
+struct path_entry;
+
+struct unbuilt_path {
+	static constexpr bool built = false;
+	static bool supported() { return false; }
+};
+
+template <>
+struct path_entry<byte_class_path::portable> {
+	static constexpr const char *name = "portable";
+	static constexpr bool built = true;
+	static bool supported() { return true; }
+	static byte_classes classify(const unsigned char *p) { return classify_window_portable(p); }
+	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+	{
+		return count_byte_portable(begin, end, byte);
+	}
+	template <typename Job, typename... Args>
+	[[gnu::always_inline]] static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::portable>(args...);
+	}
+};
+
+#ifdef NUMBER_STACK_HAVE_SSE2
+template <>
+struct path_entry<byte_class_path::sse2> {
+	static constexpr const char *name = "sse2";
+	static constexpr bool built = true;
+	static bool supported()
+	{
+#ifdef __SSE2__
+		return true;
+#else
+		return __builtin_cpu_supports("sse2");
+#endif
+	}
+	NUMBER_STACK_SSE2 static byte_classes classify(const unsigned char *p) { return classify_window_sse2(p); }
+	NUMBER_STACK_SSE2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+	{
+		return count_byte_sse2(begin, end, byte);
+	}
+	template <typename Job, typename... Args>
+	[[gnu::flatten]] NUMBER_STACK_SSE2 static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::sse2>(args...);
+	}
+};
+#else
+template <>
+struct path_entry<byte_class_path::sse2> : unbuilt_path {
+	static constexpr const char *name = "sse2";
+};
+#endif
+
+#ifdef NUMBER_STACK_HAVE_AVX
+// AVX2 and AVX-512 paths also take BMI1 and BMI2 (shrx, blsr, andn,
+// tzcnt) in their loops: their checks ask for them.
+template <>
+struct path_entry<byte_class_path::avx2> {
+	static constexpr const char *name = "avx2";
+	static constexpr bool built = true;
+	static bool supported()
+	{
+		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+	}
+	NUMBER_STACK_AVX2 static byte_classes classify(const unsigned char *p) { return classify_window_avx2(p); }
+	NUMBER_STACK_AVX2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+	{
+		return count_byte_avx2(begin, end, byte);
+	}
+	template <typename Job, typename... Args>
+	[[gnu::flatten]] NUMBER_STACK_AVX2 static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::avx2>(args...);
+	}
+};
+
+template <>
+struct path_entry<byte_class_path::avx512> {
+	static constexpr const char *name = "avx512";
+	static constexpr bool built = true;
+	// On 32-byte windows the compares are on 256 bits, which needs VL.
+	static bool supported()
+	{
+		return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+		       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+		       (WINDOW_SIZE == 64 || __builtin_cpu_supports("avx512vl"));
+	}
+	NUMBER_STACK_AVX512 static byte_classes classify(const unsigned char *p) { return classify_window_avx512(p); }
+	NUMBER_STACK_AVX512 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+	{
+		return count_byte_avx2(begin, end, byte);
+	}
+	template <typename Job, typename... Args>
+	[[gnu::flatten]] NUMBER_STACK_AVX512 static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::avx512>(args...);
+	}
+};
+#else
+template <>
+struct path_entry<byte_class_path::avx2> : unbuilt_path {
+	static constexpr const char *name = "avx2";
+};
+
+template <>
+struct path_entry<byte_class_path::avx512> : unbuilt_path {
+	static constexpr const char *name = "avx512";
+};
+#endif
+
+#ifdef NUMBER_STACK_HAVE_NEON
+// NEON is the baseline of aarch64: nothing to check, nothing to compile
+// apart.
+template <>
+struct path_entry<byte_class_path::neon> {
+	static constexpr const char *name = "neon";
+	static constexpr bool built = true;
+	static bool supported() { return true; }
+	static byte_classes classify(const unsigned char *p) { return classify_window_neon(p); }
+	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+	{
+		return count_byte_neon(begin, end, byte);
+	}
+	template <typename Job, typename... Args>
+	[[gnu::always_inline]] static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::neon>(args...);
+	}
+};
+#else
+template <>
+struct path_entry<byte_class_path::neon> : unbuilt_path {
+	static constexpr const char *name = "neon";
+};
+#endif
+
+// Job::on<P>(args...) for the P that `path` is: the one switch over the
+// paths.
+template <typename Job, typename... Args>
+[[gnu::always_inline]] inline auto with_path(byte_class_path path, Args &&...args)
+{
+	switch (path) {
+	case byte_class_path::portable:
+		return Job::template on<byte_class_path::portable>(args...);
+	case byte_class_path::sse2:
+		return Job::template on<byte_class_path::sse2>(args...);
+	case byte_class_path::avx2:
+		return Job::template on<byte_class_path::avx2>(args...);
+	case byte_class_path::avx512:
+		return Job::template on<byte_class_path::avx512>(args...);
+	case byte_class_path::neon:
+		return Job::template on<byte_class_path::neon>(args...);
+	}
+	return Job::template on<byte_class_path::portable>(args...);
+}
+
+// Whether a value is a path: every enumerator must be one here, and
+// BYTE_CLASS_PATH_COUNT must follow the last of them.
+constexpr bool is_byte_class_path(unsigned value)
+{
+	switch (static_cast<byte_class_path>(value)) {
+	case byte_class_path::portable:
+	case byte_class_path::sse2:
+	case byte_class_path::avx2:
+	case byte_class_path::avx512:
+	case byte_class_path::neon:
+		return true;
+	}
+	return false;
+}
+static_assert(!is_byte_class_path(BYTE_CLASS_PATH_COUNT), "BYTE_CLASS_PATH_COUNT must follow the last path");
+
+struct path_supported_job {
+	template <byte_class_path path>
+	static bool on() { return path_entry<path>::supported(); }
+};
+
+// Whether `path` is built into the program and this processor runs it.
+inline bool byte_class_path_supported(byte_class_path path)
+{
+	return with_path<path_supported_job>(path);
+}
+
+struct path_name_job {
+	template <byte_class_path path>
+	static const char *on() { return path_entry<path>::name; }
+};
+
+inline const char *byte_class_path_name(byte_class_path path)
+{
+	return with_path<path_name_job>(path);
+}
+
+// The built paths, from the narrowest.
+template <std::size_t... i>
+constexpr auto built_paths(std::index_sequence<i...>)
+{
+	constexpr std::size_t count = (std::size_t{path_entry<static_cast<byte_class_path>(i)>::built} + ...);
+	std::array<byte_class_path, count> paths{};
+	std::size_t n = 0;
+	((path_entry<static_cast<byte_class_path>(i)>::built ? void(paths[n++] = static_cast<byte_class_path>(i)) : void()),
+	 ...);
+	return paths;
+}
+inline constexpr auto BYTE_CLASS_PATHS = built_paths(std::make_index_sequence<BYTE_CLASS_PATH_COUNT>());
+
+// The widest path supported, found once.
+byte_class_path fastest_byte_class_path();
+
+// Job::on<path>(args...), entered as its path's entry enters it; a path
+// that the target does not build or the processor does not run is the
+// portable one.
+template <typename Job>
+struct entered_job {
+	template <byte_class_path path, typename... Args>
+	[[gnu::always_inline]] static auto on(Args &...args)
+	{
+		if constexpr (path_entry<path>::built)
+			return path_entry<path>::template enter<Job>(args...);
+		else
+			return path_entry<byte_class_path::portable>::template enter<Job>(args...);
+	}
+};
+
+template <typename Job, typename... Args>
+inline auto on_path(byte_class_path path, Args &&...args)
+{
+	return with_path<entered_job<Job>>(byte_class_path_supported(path) ? path : byte_class_path::portable, args...);
+}
+
+// The classes of the window at p, by `path`, which must be supported.
+template <byte_class_path path>
+inline byte_classes classify_window(const unsigned char *p)
+{
+	return path_entry<path>::classify(p);
+}
+
+#endif
