@@ -32,3 +32,24 @@ endif()
 if(MINGW)
   add_link_options(-Wl,--no-insert-timestamp)
 endif()
+
+# The project's own warnings, for its own targets: they are not part of
+# the library's interface.  A path or failure left out of a switch is an
+# error everywhere, not only where warnings are (see byte_class_paths.h).
+function(number_stack_warnings target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion -Wshadow -Werror=switch)
+  endif()
+endfunction()
+
+# Sanitizers, for every target, as the presets ask: the tests, the
+# fuzzers and the program they run are all built with them.
+if(NUMBER_STACK_SANITIZE)
+  add_compile_options(-fsanitize=${NUMBER_STACK_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${NUMBER_STACK_SANITIZE})
+endif()
+
+# libFuzzer's coverage, in everything that the fuzz targets run.
+if(NUMBER_STACK_FUZZER)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

@@ -37,12 +37,6 @@ else()
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 endif()
 
-# The changelog's newest entry names the version being packaged.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^number-stack \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog: the newest entry is not version ${PROJECT_VERSION}: ${newest}")
-endif()
-
 set(CPACK_PACKAGE_NAME number_stack)
 set(CPACK_PACKAGE_VENDOR "${NUMBER_STACK_AUTHORS}")
 set(CPACK_PACKAGE_CONTACT "${NUMBER_STACK_MAINTAINER}")

@@ -291,8 +291,9 @@ TEST_F(EndToEnd, BigFiles)
 	for (const big_file_case &c : big_file_cases()) {
 		write("016.dat", c.data);
 		reference_run want = run_reference(reinterpret_cast<const unsigned char *>(c.data.data()), c.data.size());
-		if (c.err)
+		if (c.err) {
 			ASSERT_EQ(want.message, c.err) << c.name << ": the case is not what its name says";
+		}
 		result all = run_here();
 		EXPECT_EQ(all.status, want.error.empty() ? 0 : 1) << c.name;
 		EXPECT_EQ(all.err, want.message) << c.name;
@@ -536,8 +537,9 @@ TEST_F(Faults, SameOnEveryProcessor)
 		EXPECT_EQ(one.status, all.status) << c.name;
 		EXPECT_EQ(read("err"), err) << c.name;
 		EXPECT_TRUE(read("out") == out) << c.name << ": the output differs";
-		if (c.stdout_to == std::string("out"))
+		if (c.stdout_to == std::string("out")) {
 			EXPECT_GT(out.size(), 1000000u) << c.name;
+		}
 	}
 }
 
@@ -583,7 +585,7 @@ TEST_F(Faults, AddressSpaceLimits)
 	std::vector<std::uint64_t> limits;
 	for (std::uint64_t kib = 4096; kib < 20480; kib += 256)
 		limits.push_back(kib * 1024);
-	for (std::uint64_t mib : {24, 32, 64})
+	for (std::uint64_t mib : {24u, 32u, 64u})
 		limits.push_back(mib << 20);
 	for (const big_case &c : big_cases()) {
 		write("016.dat", c.data);
@@ -723,12 +725,12 @@ TEST_F(Faults, HugeNumber)
 	long peak_kib[2] = {};
 	for (int mebibytes : {20, 200}) {
 		{
-			std::ofstream data(folder + "/016.dat", std::ios::binary);
-			data << "9 1";
+			std::ofstream file(folder + "/016.dat", std::ios::binary);
+			file << "9 1";
 			std::string zeros(1 << 20, '0');
 			for (int i = 0; i < mebibytes; ++i)
-				data << zeros;
-			data << "7 0 0\n";
+				file << zeros;
+			file << "7 0 0\n";
 		}
 		shell_result r = run_program("/usr/bin/time -f %M -o peak", ">out 2>err");
 		EXPECT_EQ(r.status, 0) << mebibytes << " MiB";

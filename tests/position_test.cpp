@@ -41,10 +41,10 @@ TEST(Position, CountsOnEveryPath)
 {
 	for (const count_case &c : COUNT_CASES) {
 		const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
-		for (std::size_t offset : {0, 1, 15, 31}) {
+		for (std::size_t offset : {0u, 1u, 15u, 31u}) {
 			if (offset > c.bytes.size())
 				continue;
-			for (unsigned char byte : {'\n', '\r'}) {
+			for (unsigned char byte : {static_cast<unsigned char>('\n'), static_cast<unsigned char>('\r')}) {
 				auto expected = static_cast<std::size_t>(std::count(c.bytes.begin() + static_cast<std::ptrdiff_t>(offset), c.bytes.end(), static_cast<char>(byte)));
 				for (byte_class_path path : BYTE_CLASS_PATHS) {
 					if (!byte_class_path_supported(path))
