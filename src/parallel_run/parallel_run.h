@@ -2,9 +2,8 @@
 // effect is the one-thread run's: the same output bytes in the same order,
 // the same message and exit status.
 //
-// The data is cut into chunks just after a white-space byte other than CR
-// (a CR may join digits, a sign stays with its digits), so that every
-// number lies wholly in one chunk.  Worker threads read and run chunks in
+// The data is cut into chunks (chunks.h), as many in flight as the plan's
+// memory allows (plan.h).  Worker threads read and run chunks in
 // any order, each against a stack whose numbers it does not know: a zero
 // that finds the chunk's own numbers used up leaves a hole in the chunk's
 // output.  One ordered pass, on the calling thread, takes the chunks in
@@ -19,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "plan.h"
 #include "../number_stack/number_stack.h"
 
 // What a run did, for the tests and the benchmark.  Counted once a chunk,
@@ -33,25 +33,6 @@ struct parallel_report {
 	double ordered_seconds = 0; // in the ordered pass, waits for chunks excluded
 	double total_seconds = 0;
 };
-
-// Settings for the tests and the benchmark; the program uses the
-// defaults.
-struct parallel_settings {
-	unsigned threads = 0;           // worker threads at most; 0: the one-thread run
-	std::size_t chunk_size = 0;     // bytes, at least 1; the largest, with a budget
-	// The bytes that the chunks' buffers may take; 0: no limit.  Within
-	// it, chunks shrink down to a quarter of chunk_size, then fewer
-	// workers run.
-	std::size_t memory_budget = 0;
-	std::uint64_t smallest_file = 0; // smaller data runs on one thread
-	byte_class_path path = fastest_byte_class_path();
-	parallel_report *report = nullptr;
-};
-
-// For files of 4 MiB or more, a worker for every processor this process
-// may use, where there are two or more, in chunks of 512 KiB, within a
-// budget of 8 MiB: chunks of no less than 128 KiB, so at most 10 workers.
-parallel_settings default_parallel_settings();
 
 // Worker threads kept for many runs, as a fuzzer makes them: starting
 // threads would cost such a run far more than its work.

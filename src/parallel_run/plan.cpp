@@ -1,0 +1,54 @@
+#include "plan.h"
+
+#include <algorithm>
+
+#include "../data_file/data_file.h"
+#include "../platform/system_io.h"
+
+parallel_settings default_parallel_settings()
+{
+	parallel_settings settings;
+	unsigned processors = usable_processors();
+	settings.threads = processors >= 2 ? processors : 0;
+	settings.chunk_size = 512 * 1024;
+	settings.memory_budget = 8 * 1024 * 1024;
+	settings.smallest_file = 4 * 1024 * 1024;
+	return settings;
+}
+
+std::size_t slots_for(unsigned workers)
+{
+	return std::max<std::size_t>(2 * std::size_t{workers}, 3);
+}
+
+std::size_t slot_input(std::size_t chunk, std::uint64_t size)
+{
+	return static_cast<std::size_t>(std::min<std::uint64_t>(chunk + CUT_SEARCH, size + 1));
+}
+
+std::size_t slot_bytes(std::size_t chunk, std::uint64_t size)
+{
+	std::size_t input = slot_input(chunk, size);
+	return input + DATA_FILE_PADDING + input + CHUNK_OUTPUT_SLACK;
+}
+
+run_plan plan_run(const parallel_settings &settings, std::uint64_t size)
+{
+	run_plan plan{settings.threads, settings.chunk_size};
+	if (settings.memory_budget != 0) {
+		// What a slot takes beyond twice its chunk, from a source longer.
+		const std::size_t fixed = slot_bytes(0, CUT_SEARCH);
+		std::size_t each = settings.memory_budget / slots_for(plan.workers);
+		std::size_t fits = each > fixed ? (each - fixed) / 2 : 0;
+		std::size_t smallest = std::max<std::size_t>(settings.chunk_size / 4, 1);
+		plan.chunk_size = std::clamp(fits, smallest, settings.chunk_size);
+		std::size_t slots = settings.memory_budget / slot_bytes(plan.chunk_size, size);
+		if (slots < slots_for(1))
+			plan.workers = 0;
+		else if (slots < slots_for(plan.workers))
+			plan.workers = static_cast<unsigned>(slots / 2);
+	}
+	std::uint64_t chunks = size / plan.chunk_size + 1;
+	plan.workers = static_cast<unsigned>(std::min<std::uint64_t>(plan.workers, chunks));
+	return plan;
+}
