@@ -11,6 +11,7 @@
 // The input's first byte chooses the block size, its second the path that
 // classifies bytes and the threads, its third the chunk size; the rest is
 // the file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -93,15 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	std::size_t length = size - 3;
 
 	data_file file = open_data_bytes(bytes, length, block_size_for(input[0]));
-	std::string printed;
-	// One output record for all runs: a fresh buffer each time would cost
-	// more than most runs.
+	// The output kept in one buffer for all runs, big enough for every
+	// line a run of this input could print: a pop's line is at most 13
+	// bytes, and takes at least two bytes of the input.
 	static output out;
-	out.capture = &printed;
+	out.fd = OUTPUT_KEPT;
 	out.used = 0;
 	out.error_code = 0;
+	std::size_t room = std::max(OUTPUT_BUFFER_SIZE, 7 * length);
+	if (out.buffer.size() < room && !allocate(out.buffer, room))
+		return 0;
 	parallel_settings settings = settings_for(input[1], input[2]);
 	run_outcome ours = replay_parallel(file, out, settings, crew_of(settings.threads));
+	std::string printed(out.buffer.data(), out.used);
 	reference_run expected = run_reference(bytes, length);
 
 	if (printed != expected.printed)

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "captured_output.h"
 #include "number_stack/output.h"
 
 namespace {
@@ -49,16 +50,14 @@ TEST(Output, EveryLength)
 
 TEST(Output, BufferFlushesWhenFull)
 {
-	std::string sink;
-	output out;
-	out.capture = &sink;
+	captured_output sink;
 	std::string expected;
 	for (std::int32_t v = -200000; v < 200000; v += 7) {
-		ASSERT_TRUE(print_number(out, text_of(v)));
+		ASSERT_TRUE(print_number(sink.out, text_of(v)));
 		expected += std::to_string(v) + "\r\n";
 	}
-	ASSERT_TRUE(flush_output(out));
-	EXPECT_EQ(sink, expected);
+	ASSERT_TRUE(flush_output(sink.out));
+	EXPECT_TRUE(sink.text() == expected) << "the output is not whole and in order";
 }
 
 // A buffer kept for its caller, with no sink: a line that does not fit
@@ -66,8 +65,8 @@ TEST(Output, BufferFlushesWhenFull)
 TEST(Output, KeptBufferRefusesToOverflow)
 {
 	output out;
-	out.fd = -1;
-	ASSERT_TRUE(allocate(out.buffer, 1024));
+	out.fd = OUTPUT_KEPT;
+	ASSERT_TRUE(allocate(out.buffer, MIN_OUTPUT_BUFFER));
 	std::string expected;
 	std::int32_t v = 0;
 	while (print_number(out, text_of(++v)))

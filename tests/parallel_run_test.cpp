@@ -7,6 +7,7 @@
 #include <string>
 
 #include "balanced_numbers.h"
+#include "captured_output.h"
 #include "number_stack/number_stack.h"
 #include "parallel_run/chunks.h"
 #include "parallel_run/parallel_run.h"
@@ -49,10 +50,10 @@ struct run_result {
 run_result one_thread(const std::string &data)
 {
 	data_file f = open_data_bytes(data.data(), data.size());
+	captured_output printed;
 	run_result r;
-	output out;
-	out.capture = &r.printed;
-	r.kind = replay(f, out).kind;
+	r.kind = replay(f, printed.out).kind;
+	r.printed = printed.text();
 	return r;
 }
 
@@ -60,14 +61,14 @@ run_result on_threads(const std::string &data, unsigned threads, std::size_t chu
                       parallel_report &report, worker_crew *crew = nullptr)
 {
 	data_file f = open_data_bytes(data.data(), data.size());
-	run_result r;
-	output out;
-	out.capture = &r.printed;
+	captured_output printed;
 	parallel_settings settings;
 	settings.threads = threads;
 	settings.chunk_size = chunk_size;
 	settings.report = &report;
-	r.kind = replay_parallel(f, out, settings, crew).kind;
+	run_result r;
+	r.kind = replay_parallel(f, printed.out, settings, crew).kind;
+	r.printed = printed.text();
 	return r;
 }
 
@@ -154,9 +155,7 @@ TEST(ParallelRun, RunWithinABudget)
 	for (const auto &c : cases) {
 		std::string name = std::to_string(c.threads) + " threads in " + std::to_string(c.budget / KIB) + " KiB";
 		data_file f = open_data_bytes(clean.data(), clean.size());
-		run_result got;
-		output out;
-		out.capture = &got.printed;
+		captured_output printed;
 		parallel_report report;
 		parallel_settings settings;
 		settings.threads = c.threads;
@@ -164,7 +163,9 @@ TEST(ParallelRun, RunWithinABudget)
 		settings.memory_budget = c.budget;
 		settings.report = &report;
 		run_plan plan = plan_run(settings, clean.size());
-		got.kind = replay_parallel(f, out, settings).kind;
+		run_result got;
+		got.kind = replay_parallel(f, printed.out, settings).kind;
+		got.printed = printed.text();
 		EXPECT_EQ(report.workers, plan.workers) << name;
 		if (plan.workers != 0) {
 			EXPECT_EQ(report.chunk_size, plan.chunk_size) << name;

@@ -11,6 +11,7 @@
 #include "number_stack/number_stack.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
+#include "captured_output.h"
 #include "random_bits.h"
 
 namespace {
@@ -64,14 +65,14 @@ run replayed(const std::string &data, std::size_t block_size, byte_class_path pa
              unsigned threads = 0, std::size_t chunk_size = 0)
 {
 	data_file f = open_data_bytes(data.data(), data.size(), block_size);
-	run r;
-	output out;
-	out.capture = &r.printed;
+	captured_output printed;
 	parallel_settings settings;
 	settings.threads = threads;
 	settings.chunk_size = chunk_size;
 	settings.path = path;
-	r.error = describe(replay_parallel(f, out, settings));
+	run r;
+	r.error = describe(replay_parallel(f, printed.out, settings));
+	r.printed = printed.text();
 	return r;
 }
 
@@ -79,9 +80,7 @@ run replayed(const std::string &data, std::size_t block_size, byte_class_path pa
 run stepped(const std::string &data)
 {
 	data_file f = open_data_bytes(data.data(), data.size(), 7);
-	run r;
-	output out;
-	out.capture = &r.printed;
+	captured_output printed;
 	number_stack stack;
 	run_outcome outcome;
 	while (!at_end_of_data(f) && outcome.kind == failure::none) {
@@ -97,15 +96,17 @@ run stepped(const std::string &data)
 				outcome.kind = failure::stack_full;
 				outcome.number = step.value;
 			} else {
-				push(stack, step.value);
+				set_slot(stack, ++stack.top, text_of(step.value));
 			}
 		} else if (stack.top == 0) {
 			outcome.kind = failure::nothing_to_pop;
 		} else {
-			print_number(out, pop(stack));
+			print_number(printed.out, slot_text(stack, stack.top--));
 		}
 	}
-	flush_output(out);
+	flush_output(printed.out);
+	run r;
+	r.printed = printed.text();
 	r.error = describe(outcome);
 	return r;
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "captured_output.h"
 #include "number_stack/number_stack.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
@@ -96,10 +97,9 @@ TEST(Replay, PrintsAndStops)
 	for (const run_case &c : RUN_CASES) {
 		for (std::size_t block_size : BLOCK_SIZES) {
 			data_file f = open_data_bytes(c.bytes.data(), c.bytes.size(), block_size);
-			std::string printed;
-			output out;
-			out.capture = &printed;
-			expect_run(c, replay(f, out), printed, "blocks of " + std::to_string(block_size));
+			captured_output printed;
+			run_outcome outcome = replay(f, printed.out);
+			expect_run(c, outcome, printed.text(), "blocks of " + std::to_string(block_size));
 		}
 	}
 }
@@ -112,13 +112,12 @@ TEST(Replay, SameOnThreads)
 		for (std::size_t chunk_size : {1u, 2u, 3u, 4u, 5u, 7u, 11u, 17u, 64u}) {
 			for (unsigned threads : {1u, 2u, 4u}) {
 				data_file f = open_data_bytes(c.bytes.data(), c.bytes.size(), 3);
-				std::string printed;
-				output out;
-				out.capture = &printed;
+				captured_output printed;
 				parallel_settings settings;
 				settings.threads = threads;
 				settings.chunk_size = chunk_size;
-				expect_run(c, replay_parallel(f, out, settings), printed,
+				run_outcome outcome = replay_parallel(f, printed.out, settings);
+				expect_run(c, outcome, printed.text(),
 				           "chunks of " + std::to_string(chunk_size) + " on " +
 				               std::to_string(threads) + " threads");
 			}

@@ -10,7 +10,6 @@
 
 #include "byte_class_paths.h"
 #include "data_file.h"
-#include "number_text.h"
 
 // At most one number starts in every two bytes.
 inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;

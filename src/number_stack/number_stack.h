@@ -42,18 +42,6 @@ inline void set_slot(number_stack &stack, int slot, const number_text &text)
 	stack.lengths[at] = static_cast<unsigned char>(text.length);
 }
 
-// The stack's two operations.  Callers check the bounds: the run stops
-// before it would overflow or underflow the stack.
-inline void push(number_stack &stack, std::int32_t value)
-{
-	set_slot(stack, ++stack.top, text_of(value));
-}
-
-inline number_text pop(number_stack &stack)
-{
-	return slot_text(stack, stack.top--);
-}
-
 // The top as push_or_pop keeps it: the offset of the top slot in bytes,
 // so that it addresses the slot without a multiply.
 inline std::ptrdiff_t top_offset(int top)

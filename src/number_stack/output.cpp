@@ -13,10 +13,6 @@ bool write_all(output &out, const char *p, std::size_t left)
 	if (out.error_code != 0)
 		return false;
 	out.written += left;
-	if (out.capture) {
-		out.capture->append(p, left);
-		return true;
-	}
 	while (left > 0) {
 		std::ptrdiff_t n = write_some(out.fd, p, left);
 		if (n <= 0) {
@@ -37,7 +33,7 @@ constexpr std::size_t WRITE_THROUGH = 8192;
 
 bool kept(const output &out)
 {
-	return out.fd < 0 && !out.capture;
+	return out.fd == OUTPUT_KEPT;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "number_stack.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "../data_file/plain_numbers.h"
 
@@ -65,6 +66,8 @@ template <bool part, byte_class_path path>
 	const unsigned char *p = f.pos;
 	char *const line_start = out.buffer.data();
 	// Room is made once a window, for as many lines as a window can pop.
+	static_assert(MIN_OUTPUT_BUFFER >= MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH);
+	assert(out.buffer.size() >= MIN_OUTPUT_BUFFER);
 	char *const last_window = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
 	std::ptrdiff_t top = top_offset(stack.top);

@@ -104,7 +104,7 @@ void serve(void *crew_address)
 	// Prints into the chunks' buffers, and nowhere else: it has none of
 	// its own.
 	output out;
-	out.fd = -1;
+	out.fd = OUTPUT_KEPT;
 	std::unique_lock<std::mutex> hold(crew.lock);
 	for (std::uint64_t seen = 0;;) {
 		crew.run_changed.wait(hold, [&] { return crew.closing || crew.runs != seen; });
