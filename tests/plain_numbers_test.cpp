@@ -183,6 +183,8 @@ TEST(PlainNumbers, WindowsTakenWhole)
 	    {"1\r\n22\t333\v4444\f5\r\n-6", "n  n  n   n    n  n"},
 	    {"2147483647 -2147483648 +0", "o          o           o"},
 	    {"00 -00 01 0 10 100", "o  o   o  z n  n"},
+	    // Nine digits are still a number's own text; ten need a look.
+	    {"123456789 -987654321 9", "n         n          n"},
 	};
 	for (byte_class_path path : BYTE_CLASS_PATHS) {
 		if (!byte_class_path_supported(path))

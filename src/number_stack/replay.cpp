@@ -90,6 +90,9 @@ template <bool part, byte_class_path path>
 				if (zero && holes->count < NUMBER_STACK_CAPACITY) {
 					holes->peak = std::max(holes->peak, top_of(highest) - static_cast<int>(holes->count));
 					holes->at[holes->count++] = out.written + static_cast<std::size_t>(o - line_start);
+					// The part's stack is empty again.  (Not resetting it
+					// would give the same peak: a top from before a hole,
+					// less the holes since, is never above one noted.)
 					highest = 0;
 					return true;
 				}

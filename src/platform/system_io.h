@@ -1,5 +1,6 @@
 // The few system calls the program makes, in one place, so that the reader
-// and the writer stay the same on POSIX systems and on Windows.
+// and the writer stay the same on Linux and on Windows.  Apart from the
+// processor count (sched_getaffinity, Linux's), the calls are POSIX's.
 //
 // Everything goes through file descriptors in binary mode: the data file's
 // CR and 0x1A rules and the CR LF line ends are applied by the program
