@@ -205,8 +205,8 @@ TEST(PlainNumbers, WindowsTakenWhole)
 			std::string marks = c.marks;
 			EXPECT_EQ(window.starts, marked(marks, 'n') | marked(marks, 'z') | marked(marks, 'o')) << name;
 			// A zero's bit means nothing where the number needs care.
-			EXPECT_EQ(window.zeros & ~window.odd, marked(marks, 'z')) << name;
-			EXPECT_EQ(window.odd, marked(marks, 'o')) << name;
+			EXPECT_EQ(window.zeros & ~window.reformat, marked(marks, 'z')) << name;
+			EXPECT_EQ(window.reformat, marked(marks, 'o')) << name;
 		}
 	}
 }

@@ -21,9 +21,10 @@ struct plain_window {
 	window_mask digits;
 	window_mask signs;
 	window_mask ends; // the last digit of each number
-	// Starts of the numbers whose text is not the text they print as: a
-	// "+", a leading zero, or ten digits or more.
-	window_mask odd;
+	// Starts of the numbers whose text may not be the text they print as,
+	// to be formatted anew from their value: a "+", a leading zero, or ten
+	// digits or more.
+	window_mask reformat;
 	// Starts of the numbers that are a single 0 digit, signed or not.
 	window_mask zeros;
 };
@@ -61,9 +62,9 @@ inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain
 	window_mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
 	window_mask runs_of_10 = runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
 	window_mask zero_firsts = first_digits & c.zero_digits;
-	window_mask odd_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
+	window_mask reformat_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
 	// A number starts at its sign, if any, else at its first digit.
-	window.odd = (odd_firsts | (odd_firsts >> 1 & signs) | c.plus_signs) & starts;
+	window.reformat = (reformat_firsts | (reformat_firsts >> 1 & signs) | c.plus_signs) & starts;
 	window.zeros = (zero_firsts | (zero_firsts >> 1 & signs)) & starts;
 	window.base = p;
 	window.starts = starts;
@@ -88,7 +89,7 @@ inline unsigned digit_count(const plain_window &window, unsigned first)
 	return trailing_zeros(static_cast<window_mask>(~window.digits >> first | LAST_BYTE));
 }
 
-// The length of a number that is not odd, whose text is its own bytes
+// The length of a number not to reformat, whose text is its own bytes
 // from `start`.  Every number before last_end ends inside the window.
 inline unsigned plain_length(const plain_window &window, unsigned start)
 {
@@ -109,7 +110,7 @@ inline std::ptrdiff_t pop_mask(const plain_window &window, unsigned start)
 #endif
 }
 
-// Whether an odd number is its own text after all: no "+", no leading
+// Whether a number to reformat is its own text after all: no "+", no leading
 // zero, and ten digits within the 32-bit range, which the digits show when
 // compared as text with the largest: "2147483647", or "2147483648" after
 // a "-".  Such a number is not zero.

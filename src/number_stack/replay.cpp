@@ -117,7 +117,7 @@ template <bool part, byte_class_path path>
 			unsigned start = lowest_set_bit(starts);
 			const unsigned char *number = window.base + start;
 			bool taken;
-			if (!((window.odd >> start) & 1)) {
+			if (!((window.reformat >> start) & 1)) {
 				taken = take(number, plain_length(window, start), pop_mask(window, start));
 			} else if (ten_digits_own_text(window, start)) {
 				taken = take(number, plain_length(window, start), 0);
