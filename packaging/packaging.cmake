@@ -83,7 +83,13 @@ if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME windows-${CMAKE_SYSTEM_PROCESSOR})
 else()
-  set(CPACK_GENERATOR DEB TGZ)
+  # The .tar.gz is for any distribution: its program is static.  The .deb
+  # and .rpm link to the system's libraries.
+  if(NUMBER_STACK_STATIC)
+    set(CPACK_GENERATOR TGZ)
+  else()
+    set(CPACK_GENERATOR DEB)
+  endif()
   # A cross-built program is packaged for its own architecture, named as
   # Debian and RPM name it; the x86_64 .tar.gz keeps its name.
   if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
@@ -105,9 +111,9 @@ else()
   # .deb is, with the requirements rpmbuild finds in the program, and
   # build times and host left out, as the .deb's are.
   find_program(NUMBER_STACK_RPMBUILD rpmbuild)
-  if(NUMBER_STACK_RPMBUILD)
+  if(NUMBER_STACK_RPMBUILD AND NOT NUMBER_STACK_STATIC)
     list(APPEND CPACK_GENERATOR RPM)
-  else()
+  elseif(NOT NUMBER_STACK_STATIC)
     message(STATUS "rpmbuild not found: no .rpm (Debian's rpm package has it)")
   endif()
   set(CPACK_RPM_PACKAGE_NAME number-stack)
