@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "data_file/data_file.h"
 #include "platform/system_io.h"
+#include "temp_path.h"
 
 namespace {
 
@@ -19,16 +21,15 @@ protected:
 	void SetUp() override
 	{
 		home = std::filesystem::current_path();
-		folder = std::filesystem::temp_directory_path() /
-		         ("number_stack_data_file." + std::to_string(testing::UnitTest::GetInstance()->random_seed()));
-		std::filesystem::remove_all(folder);
+		folder = unique_temp_path("number_stack_data_file");
 		ASSERT_TRUE(std::filesystem::create_directory(folder));
 		std::filesystem::current_path(folder);
 	}
 	void TearDown() override
 	{
 		std::filesystem::current_path(home);
-		std::filesystem::remove_all(folder);
+		std::error_code ignored;
+		std::filesystem::remove_all(folder, ignored);
 	}
 	std::filesystem::path home, folder;
 };
@@ -76,11 +77,15 @@ TEST_F(DataFile, SeeksAfterReadsAtOffsets)
 	for (const auto &c : cases) {
 		data_file f = open_data_file();
 		ASSERT_EQ(f.error, data_error::none);
+		// Closed however the case ends: Windows removes no open file.
+		struct closer {
+			int fd;
+			~closer() { close_file(fd); }
+		} closing{f.fd};
 		unsigned char ahead[4096];
 		ASSERT_EQ(read_data_at(f, ahead, sizeof ahead, 50000), static_cast<std::ptrdiff_t>(sizeof ahead));
 		ASSERT_TRUE(seek_data_file(f, c.offset));
 		EXPECT_EQ(first_step(f), c.step) << "from offset " << c.offset;
-		close_file(f.fd);
 	}
 }
 

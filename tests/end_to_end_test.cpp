@@ -253,7 +253,8 @@ std::string with_carriage_returns(const std::string &data)
 struct big_file_case {
 	const char *name;
 	std::string data;
-	const char *err; // the line on standard error, "" for none
+	const char *ends;      // how the reference's run ends: "", "unexpected", "empty" or "full"
+	const char *err = nullptr; // its line on standard error, where the case names it
 };
 
 // Big files: each past the size where the run takes threads, with what it
@@ -265,14 +266,14 @@ std::vector<big_file_case> big_file_cases()
 	const std::string crossing = balanced_numbers(BIG);
 	const std::string half = emptied_numbers(BIG / 2);
 	return {
-	    {"a bad byte at byte 0", "x " + crossing, "number_stack: 016.dat:1:1: unexpected character 'x'\n"},
-	    {"a pop on an empty stack at byte 0", "0 " + crossing,
+	    {"a bad byte at byte 0", "x " + crossing, "unexpected", "number_stack: 016.dat:1:1: unexpected character 'x'\n"},
+	    {"a pop on an empty stack at byte 0", "0 " + crossing, "empty",
 	     "number_stack: 016.dat:1:1: nothing to pop: the stack is empty\n"},
-	    {"a byte order mark, then a bad byte", "\xef\xbb\xbf\x01\n" + crossing,
+	    {"a byte order mark, then a bad byte", "\xef\xbb\xbf\x01\n" + crossing, "unexpected",
 	     "number_stack: 016.dat:1:1: unexpected byte 0x01\n"},
-	    {"a full stack 300 KB in", emptied_numbers(300000) + "1 2 3 4 5 6 7 8 9 10 11 " + crossing, nullptr},
-	    {"a bad byte in a middle chunk", half + "\t-x" + half, nullptr},
-	    {"a pop on an empty stack in the last chunk", emptied_numbers(BIG) + " 0 0", nullptr},
+	    {"a full stack 300 KB in", emptied_numbers(300000) + "1 2 3 4 5 6 7 8 9 10 11 " + crossing, "full"},
+	    {"a bad byte in a middle chunk", half + "\t-x" + half, "unexpected"},
+	    {"a pop on an empty stack in the last chunk", emptied_numbers(BIG) + " 0 0", "empty"},
 	    {"pops that reach back across chunk edges", crossing, ""},
 	    {"a number of 1 MB across chunks", half + "-" + repeat("9876543210", 100000) + " 0\r\n" + half, ""},
 	    {"0x1A in a middle chunk", half + "\x1a" + "x" + half, ""},
@@ -291,6 +292,7 @@ TEST_F(EndToEnd, BigFiles)
 	for (const big_file_case &c : big_file_cases()) {
 		write("016.dat", c.data);
 		reference_run want = run_reference(reinterpret_cast<const unsigned char *>(c.data.data()), c.data.size());
+		ASSERT_EQ(want.error, c.ends) << c.name << ": the case is not what its name says";
 		if (c.err) {
 			ASSERT_EQ(want.message, c.err) << c.name << ": the case is not what its name says";
 		}

@@ -100,9 +100,9 @@ std::int64_t source_size(const data_file &f);
 
 // Moves a data file that has not been read yet to `offset` bytes into its
 // source, so that the read steps go on from there, with the text
-// positions they would have had, whatever reads at offsets did before.  Reads the bytes before it again to count
-// them.  Returns false, with error read_failed, if a read fails or the
-// source cannot move there.
+// positions they would have had, whatever reads at offsets did before.
+// Reads the bytes before it again to count them.  Returns false, with
+// error read_failed, if a read fails or the source cannot move there.
 bool seek_data_file(data_file &f, std::uint64_t offset);
 
 // True once a read step has asked for a byte and none was left.  Never

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include <cstdlib> // _doserrno
 #include <io.h>
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -180,9 +181,9 @@ inline std::int64_t regular_file_size(int fd)
 
 // How many processors this process may run on: fewer than the machine has
 // when an affinity mask (taskset, say) narrows them.  On Windows, those of
-// the process's processor group alone, 64 at most; on Linux, where the
-// fixed-size set cannot hold the machine's (past 1024 processors), those
-// online.
+// the process's processor group alone, 64 at most (32 for a 32-bit
+// program); on Linux, where the fixed-size set cannot hold the machine's
+// (past 1024 processors), those online.
 inline unsigned usable_processors()
 {
 #ifdef _WIN32
