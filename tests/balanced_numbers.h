@@ -11,7 +11,8 @@
 
 // Numbers that keep the stack between empty and full, on lines of a few,
 // some of them long: `size` bytes or a little more, ending in white space.
-inline std::string balanced_numbers(std::size_t size)
+// `depth_left`, if given, is set to the count of numbers they leave on it.
+inline std::string balanced_numbers(std::size_t size, int *depth_left = nullptr)
 {
 	random_bits r{8};
 	std::string data;
@@ -27,6 +28,8 @@ inline std::string balanced_numbers(std::size_t size)
 		}
 		data += next(r) % 6 ? " " : "\r\n";
 	}
+	if (depth_left)
+		*depth_left = depth;
 	return data;
 }
 

@@ -24,16 +24,34 @@ struct shell_result {
 	int status; // the exit status, or -1 when a signal ended it
 };
 
-// Runs a command with /bin/sh.
-shell_result shell(const std::string &command)
+// Runs a command with /bin/sh.  With `closed_pipe` (1 or 2), that
+// descriptor is a pipe whose reader has gone, and SIGPIPE is as a new
+// process has it; the shell's status for a command that SIGPIPE ended
+// (128 + SIGPIPE) is -1 then, as the signal's own is.
+shell_result shell(const std::string &command, int closed_pipe = -1)
 {
+	int ends[2] = {-1, -1};
+	if (closed_pipe >= 0) {
+		if (pipe(ends) != 0)
+			return {-2};
+		close(ends[0]);
+	}
 	pid_t pid = fork();
 	if (pid == 0) {
+		if (closed_pipe >= 0) {
+			std::signal(SIGPIPE, SIG_DFL);
+			dup2(ends[1], closed_pipe);
+			close(ends[1]);
+		}
 		execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
 		_exit(127);
 	}
+	if (closed_pipe >= 0)
+		close(ends[1]);
 	int status = 0;
 	if (pid < 0 || waitpid(pid, &status, 0) != pid)
+		return {-1};
+	if (closed_pipe >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE)
 		return {-1};
 	return {WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
@@ -101,32 +119,6 @@ protected:
 
 	std::string folder;
 };
-
-// Runs a command with /bin/sh, its descriptor `fd` on a pipe whose reader
-// has gone, and SIGPIPE as a new process has it.  The status is -1 when a
-// signal ended it, or the shell it ran in.
-shell_result shell_into_closed_pipe(const std::string &command, int fd)
-{
-	int ends[2];
-	if (pipe(ends) != 0)
-		return {-2};
-	close(ends[0]);
-	pid_t pid = fork();
-	if (pid == 0) {
-		std::signal(SIGPIPE, SIG_DFL);
-		dup2(ends[1], fd);
-		close(ends[1]);
-		execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char *>(nullptr));
-		_exit(127);
-	}
-	close(ends[1]);
-	int status = 0;
-	if (pid < 0 || waitpid(pid, &status, 0) != pid)
-		return {-2};
-	if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGPIPE))
-		return {-1};
-	return {WIFEXITED(status) ? WEXITSTATUS(status) : -2};
-}
 
 // The program under test: the one named by the environment, if any.
 std::string program_under_test()
@@ -226,12 +218,9 @@ TEST_F(EndToEnd, Runs)
 // little more, from balanced_numbers, then a zero for each number left.
 std::string emptied_numbers(std::size_t size)
 {
-	std::string data = balanced_numbers(size);
-	std::istringstream numbers(data);
-	std::size_t depth = 0;
-	for (std::string number; numbers >> number;)
-		depth = number == "0" ? depth - 1 : depth + 1;
-	return data + repeat("0 ", depth);
+	int depth = 0;
+	std::string data = balanced_numbers(size, &depth);
+	return data + repeat("0 ", static_cast<std::size_t>(depth));
 }
 
 // The same numbers with a CR inside each of two digits or more, which joins
@@ -317,7 +306,7 @@ TEST_F(EndToEnd, BigFiles)
 TEST_F(EndToEnd, ClosedPipes)
 {
 	write("016.dat", "4 0 0");
-	shell_result r = shell_into_closed_pipe(command("", "2>err"), 1);
+	shell_result r = shell(command("", "2>err"), 1);
 	if (testing_windows_program()) {
 		EXPECT_EQ(r.status, 2);
 		EXPECT_EQ(read("err"), "number_stack: write error: Broken pipe\n");
@@ -325,11 +314,11 @@ TEST_F(EndToEnd, ClosedPipes)
 		EXPECT_EQ(r.status, -1) << "not ended by a signal";
 		EXPECT_EQ(read("err"), "");
 	}
-	r = shell_into_closed_pipe(command("", ">out"), 2);
+	r = shell(command("", ">out"), 2);
 	EXPECT_EQ(r.status, 1) << "a bad file";
 	EXPECT_EQ(read("out"), "4\r\n");
 	ASSERT_EQ(shell("rm '" + folder + "/016.dat'").status, 0);
-	r = shell_into_closed_pipe(command("", ">out"), 2);
+	r = shell(command("", ">out"), 2);
 	EXPECT_EQ(r.status, 2) << "a missing file";
 }
 
