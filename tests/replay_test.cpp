@@ -110,7 +110,8 @@ TEST(Replay, PrintsAndStops)
 // A window of numbers does what the reference's steps would: each case is
 // one window's text, after pushes that leave the stack at each depth and
 // blanks that put the text at or past a window's start, and before blanks
-// that end the window, on every path, on one thread and on threads.
+// that end the window, a window of one pop and one of many, on every
+// path, on one thread and on threads.
 TEST(Replay, WindowsAsTheReference)
 {
 	const char *windows[] = {
@@ -132,8 +133,10 @@ TEST(Replay, WindowsAsTheReference)
 	    // Zeros and texts in every spelling.
 	    "-0012 0 +0 00 -000 0 +12 0 007 0 -0 -05 -5 0 0",
 	    "+1 -01 +001 0 0 0 -000000000000000000007 0",
-	    // A sign straight after a digit, a sign alone.
+	    // A sign straight after a digit, a sign alone; a number with a
+	    // sign after it left on the stack, for the next window to pop.
 	    "5-3 0 0 7+8 0 0",
+	    "9 5-3 0",
 	    "4 - 5 0",
 	};
 	for (const char *window : windows) {
@@ -146,7 +149,7 @@ TEST(Replay, WindowsAsTheReference)
 					bytes += std::to_string(i + 100) + ' ';
 				bytes.resize(bytes.size() + (WINDOW_SIZE - 1) - bytes.size() % (WINDOW_SIZE - 1) + shift, ' ');
 				bytes += window;
-				bytes += WINDOW_OF_BLANKS + WINDOW_OF_BLANKS + "0 0 0 0 0 0 0 0 0 0 0";
+				bytes += WINDOW_OF_BLANKS + "0" + WINDOW_OF_BLANKS + "0 0 0 0 0 0 0 0 0 0 0";
 				reference_run expected = run_reference(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
 				std::string name = std::string(window) + " from depth " + std::to_string(depth) + " and " +
 				                   std::to_string(shift) + " bytes in";
