@@ -35,15 +35,16 @@ std::size_t block_size_for(unsigned char choice)
 }
 
 // On threads, 1 to 4 of them, on chunks of 1 to 16 bytes, where every
-// cut falls somewhere new, or of a few hundred.  A path this processor
-// lacks runs as the portable one.
+// cut falls somewhere new, or of a few hundred.  Three bits choose the
+// path, for up to eight; a path this processor lacks runs as the portable
+// one.
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
-	settings.path = BYTE_CLASS_PATHS[path_and_threads % 4 % std::size(BYTE_CLASS_PATHS)];
+	settings.path = BYTE_CLASS_PATHS[path_and_threads % 8 % std::size(BYTE_CLASS_PATHS)];
 	if (!FUZZ_ON_THREADS)
 		return settings;
-	settings.threads = 1 + (path_and_threads >> 2) % 4;
+	settings.threads = 1 + (path_and_threads >> 3) % 4;
 	settings.chunk_size = chunk < 240 ? 1 + chunk % 16 : 64 * (chunk - 238u);
 	return settings;
 }
