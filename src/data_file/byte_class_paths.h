@@ -21,7 +21,7 @@
 
 // Every path gives the same classes and counts; which are built depends on
 // the target, which run on the processor.
-enum class byte_class_path { portable, sse2, avx2, avx512, neon };
+enum class byte_class_path { portable, sse2, avx2, avx512, avx512_vbmi2, neon };
 
 // One past the last path.
 inline constexpr unsigned BYTE_CLASS_PATH_COUNT = static_cast<unsigned>(byte_class_path::neon) + 1;
@@ -138,7 +138,42 @@ struct path_entry<byte_class_path::avx512> {
 		return Job::template on<byte_class_path::avx512>(args...);
 	}
 };
+#endif
+
+#ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
+// AVX-512's classes, and the run's loop taking a window as one step, whose
+// numbers' offsets VBMI2 compresses and whose lines it packs: on 64-byte
+// windows only.  Every processor with VBMI2 extracts bits (pext) in a
+// cycle or so, which the step needs.
+template <>
+struct path_entry<byte_class_path::avx512_vbmi2> {
+	static constexpr const char *name = "avx512vbmi2";
+	static constexpr bool built = true;
+	static bool supported()
+	{
+		return path_entry<byte_class_path::avx512>::supported() && __builtin_cpu_supports("avx512vbmi2") &&
+		       __builtin_cpu_supports("popcnt");
+	}
+	NUMBER_STACK_AVX512_VBMI2 static byte_classes classify(const unsigned char *p) { return classify_window_avx512(p); }
+	NUMBER_STACK_AVX512_VBMI2 static std::size_t count(const unsigned char *begin, const unsigned char *end,
+	                                                   unsigned char byte)
+	{
+		return count_byte_avx2(begin, end, byte);
+	}
+	template <typename Job, typename... Args>
+	[[gnu::flatten]] NUMBER_STACK_AVX512_VBMI2 static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::avx512_vbmi2>(args...);
+	}
+};
 #else
+template <>
+struct path_entry<byte_class_path::avx512_vbmi2> : unbuilt_path {
+	static constexpr const char *name = "avx512vbmi2";
+};
+#endif
+
+#ifndef NUMBER_STACK_HAVE_AVX
 template <>
 struct path_entry<byte_class_path::avx2> : unbuilt_path {
 	static constexpr const char *name = "avx2";
@@ -190,6 +225,8 @@ template <typename Job, typename... Args>
 		return Job::template on<byte_class_path::avx2>(args...);
 	case byte_class_path::avx512:
 		return Job::template on<byte_class_path::avx512>(args...);
+	case byte_class_path::avx512_vbmi2:
+		return Job::template on<byte_class_path::avx512_vbmi2>(args...);
 	case byte_class_path::neon:
 		return Job::template on<byte_class_path::neon>(args...);
 	}
@@ -205,6 +242,7 @@ constexpr bool is_byte_class_path(unsigned value)
 	case byte_class_path::sse2:
 	case byte_class_path::avx2:
 	case byte_class_path::avx512:
+	case byte_class_path::avx512_vbmi2:
 	case byte_class_path::neon:
 		return true;
 	}

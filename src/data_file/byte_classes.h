@@ -128,6 +128,10 @@ NUMBER_STACK_SSE2 inline byte_classes classify_window_sse2(const unsigned char *
 #else
 #define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
 #define NUMBER_STACK_AVX512_OP(name) _mm512_##name
+// AVX-512 with VBMI2's byte compress, and popcnt: a window of 64 bytes
+// taken as one step (number_window.h).
+#define NUMBER_STACK_HAVE_AVX512_VBMI2 1
+#define NUMBER_STACK_AVX512_VBMI2 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif
 
 // 32 bytes of `c`, in memory: GCC builds a broadcast constant anew in

@@ -10,6 +10,7 @@
 
 #include "byte_class_paths.h"
 #include "data_file.h"
+#include "number_window.h"
 
 // At most one number starts in every two bytes.
 inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;
@@ -46,6 +47,11 @@ inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain
 	window_mask numeric = digits | signs;
 	window_mask careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
 	                      (c.carriage_returns & numeric << 1 & (digits | c.carriage_returns) >> 1);
+	// Where whole windows are taken too, a blank must end every number
+	// taken, whose text's end they find from the byte after it
+	// (number_stack.h): a sign straight after a digit takes care.
+	if constexpr (HAS_NUMBER_WINDOWS<path>)
+		careful |= signs & digits << 1;
 	// A number is whole when a blank follows it before anything careful.
 	// The last byte cannot be that blank: what comes after it is unknown.
 	window_mask before_careful = (careful & (0 - careful)) - 1;
@@ -111,22 +117,15 @@ inline std::ptrdiff_t pop_mask(const plain_window &window, unsigned start)
 }
 
 // Whether a number to reformat is its own text after all: no "+", no leading
-// zero, and ten digits within the 32-bit range, which the digits show when
-// compared as text with the largest: "2147483647", or "2147483648" after
-// a "-".  Such a number is not zero.
+// zero, and ten digits within the 32-bit range (ten_digits_fit).  Such a
+// number is not zero.
 inline bool ten_digits_own_text(const plain_window &window, unsigned start)
 {
 	unsigned first = first_digit(window, start);
 	const unsigned char *digits = window.base + first;
 	if (window.base[start] == '+' || digits[0] == '0' || digit_count(window, first) != 10)
 		return false;
-	// The first eight digits, the first the highest byte.
-	std::uint64_t high = __builtin_bswap64(load_chunk(digits));
-	const std::uint64_t LIMIT_HIGH = 0x3231343734383336u; // "21474836"
-	if (high != LIMIT_HIGH)
-		return high < LIMIT_HIGH;
-	unsigned low = digits[8] * 256u + digits[9];
-	return low <= '4' * 256u + '7' + (window.base[start] == '-');
+	return ten_digits_fit(digits, window.base[start] == '-');
 }
 
 // The value of any number of the window.  Returns false, for a number of

@@ -9,23 +9,33 @@
 
 #include "../data_file/byte_class_paths.h"
 #include "../data_file/data_file.h"
+#include "../data_file/number_window.h"
 #include "output.h"
 
 inline constexpr int NUMBER_STACK_CAPACITY = 10;
 
+// The bytes of the slots (below).
+inline constexpr unsigned NUMBER_STACK_SLOTS_SIZE = (NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE;
+
 // Each number is held as the text it prints as: a push formats it once, or
 // takes the data's own digits where they are already that text, and a pop
-// copies bytes.
+// copies bytes.  On a path that takes whole windows (whole_window.h), a
+// text in its slot is followed by a byte below '!', the blank after it in
+// the data or its line's CR, from which such a window finds its length.
 struct number_stack {
 	// The i-th number pushed is in slot i + 1, the sixteen bytes at 16 i.
 	// Slots 0 and 11 are spare, so that push_or_pop may read below the
-	// bottom and write above the top.
-	alignas(NUMBER_TEXT_SIZE) unsigned char slots[(NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE] = {};
+	// bottom and write above the top; slot 0 is never written, an empty
+	// text that a whole window's step prints past its last pop.  After the
+	// slots, the copy of the window whose texts that step (whole_window.h)
+	// pops from, so that one offset from here finds any text.
+	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_SLOTS_SIZE + NUMBER_WINDOW_COPY] = {};
 	// The length of slot i's text, at 16 i too, so that one offset finds a
 	// slot and its length.  Apart from the texts: a pop loads a text that
 	// was often stored just before, which the processor forwards from one
-	// store, not from the text's and a length's.
-	unsigned char lengths[(NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE] = {};
+	// store, not from the text's and a length's.  As many as the slots'
+	// bytes: a whole window's step writes lengths above the top too.
+	unsigned char lengths[sizeof slots] = {};
 	int top = 0; // count of numbers held
 };
 
@@ -44,7 +54,7 @@ inline void set_slot(number_stack &stack, int slot, const number_text &text)
 
 // The top as push_or_pop keeps it: the offset of the top slot in bytes,
 // so that it addresses the slot without a multiply.
-inline std::ptrdiff_t top_offset(int top)
+constexpr std::ptrdiff_t top_offset(int top)
 {
 	return static_cast<std::ptrdiff_t>(top) * NUMBER_TEXT_SIZE;
 }

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "../data_file/plain_numbers.h"
+#include "whole_window.h"
 
 namespace {
 
@@ -110,8 +111,14 @@ template <bool part, byte_class_path path>
 				break;
 			o = line_start;
 		}
-		// Whole windows of plain numbers where it can, one careful read
-		// step where it cannot.
+		// A whole window as one step where the path has it, else a step
+		// a number of a window of plain numbers, else one careful read step.
+#ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
+		if constexpr (HAS_NUMBER_WINDOWS<path>) {
+			if (replay_whole_window(f, p, stack, top, o, highest))
+				continue;
+		}
+#endif
 		bool plain = read_plain_window<path>(f, p, window);
 		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = lowest_set_bit(starts);
