@@ -141,24 +141,17 @@ struct path_entry<byte_class_path::avx512> {
 #endif
 
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
-// AVX-512's classes, and the run's loop taking a window as one step, whose
-// numbers' offsets VBMI2 compresses and whose lines it packs: on 64-byte
-// windows only.  Every processor with VBMI2 extracts bits (pext) in a
-// cycle or so, which the step needs.
+// AVX-512's classes and counts, and the run's loop taking a window as one
+// step, whose numbers' offsets VBMI2 compresses and whose lines it packs:
+// on 64-byte windows only.  Every processor with VBMI2 extracts bits
+// (pext) in a cycle or so, which the step needs.
 template <>
-struct path_entry<byte_class_path::avx512_vbmi2> {
+struct path_entry<byte_class_path::avx512_vbmi2> : path_entry<byte_class_path::avx512> {
 	static constexpr const char *name = "avx512vbmi2";
-	static constexpr bool built = true;
 	static bool supported()
 	{
 		return path_entry<byte_class_path::avx512>::supported() && __builtin_cpu_supports("avx512vbmi2") &&
 		       __builtin_cpu_supports("popcnt");
-	}
-	NUMBER_STACK_AVX512_VBMI2 static byte_classes classify(const unsigned char *p) { return classify_window_avx512(p); }
-	NUMBER_STACK_AVX512_VBMI2 static std::size_t count(const unsigned char *begin, const unsigned char *end,
-	                                                   unsigned char byte)
-	{
-		return count_byte_avx2(begin, end, byte);
 	}
 	template <typename Job, typename... Args>
 	[[gnu::flatten]] NUMBER_STACK_AVX512_VBMI2 static auto enter(Args &...args)
@@ -307,6 +300,11 @@ inline auto on_path(byte_class_path path, Args &&...args)
 {
 	return with_path<entered_job<Job>>(byte_class_path_supported(path) ? path : byte_class_path::portable, args...);
 }
+
+// Whether the run's loop on `path` takes a window as one step
+// (number_window.h), besides a step a number.
+template <byte_class_path path>
+inline constexpr bool HAS_NUMBER_WINDOWS = path == byte_class_path::avx512_vbmi2 && path_entry<path>::built;
 
 // The classes of the window at p, by `path`, which must be supported.
 template <byte_class_path path>

@@ -13,10 +13,7 @@
 
 #include "byte_class_paths.h"
 #include "data_file.h"
-
-// Whether the run's loop on `path` takes whole windows.
-template <byte_class_path path>
-inline constexpr bool HAS_NUMBER_WINDOWS = path == byte_class_path::avx512_vbmi2 && path_entry<path>::built;
+#include "plain_numbers.h"
 
 // How many bytes a window's copy takes: the window and room for a
 // sixteen-byte load from its last byte.
@@ -31,20 +28,6 @@ struct number_window {
 	// unaligned: 64-bit Windows aligns no stack to more than 16 bytes.
 	unsigned char at[WINDOW_SIZE];
 };
-
-// Whether the 10-digit number whose digits are at `digits` fits 32 bits,
-// and so is its own text: its digits compared as text with "2147483647",
-// or "2147483648" after a "-".
-inline bool ten_digits_fit(const unsigned char *digits, bool negative)
-{
-	// The first eight digits, the first the highest byte.
-	std::uint64_t high = __builtin_bswap64(load_chunk(digits));
-	const std::uint64_t LIMIT_HIGH = 0x3231343734383336u; // "21474836"
-	if (high != LIMIT_HIGH)
-		return high < LIMIT_HIGH;
-	unsigned low = digits[8] * 256u + digits[9];
-	return low <= '4' * 256u + '7' + negative;
-}
 
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
@@ -64,18 +47,13 @@ NUMBER_STACK_AVX512_VBMI2 inline bool read_number_window(const data_file &f, con
 		return false;
 	__m512i bytes = _mm512_loadu_si512(p);
 	byte_classes c = classify_window_avx512(p);
-	window_mask digits = c.digits, signs = c.signs;
-	// As read_plain_window's, and a sign straight after a digit, which
-	// would leave the number before it unended.
-	window_mask careful = ~(digits | signs | c.blanks) | (signs & ~(digits >> 1)) | (signs & digits << 1) |
-	                      (c.carriage_returns & (digits | signs) << 1 & (digits | c.carriage_returns) >> 1);
-	window_mask before_careful = (careful & (0 - careful)) - 1;
-	window_mask ends = c.blanks & before_careful & ~LAST_BYTE;
-	if (ends == 0)
+	// As read_plain_window's on this path, with a sign straight after a
+	// digit careful: it would leave the number before it unended.
+	unsigned reach = plain_reach<byte_class_path::avx512_vbmi2>(c);
+	if (reach == 0)
 		return false;
-	unsigned last_end = WINDOW_SIZE - 1 - leading_zeros(ends);
-	window_mask taken = (window_mask{1} << last_end) - 1;
-	digits &= taken;
+	window_mask taken = (window_mask{1} << (reach - 1)) - 1;
+	window_mask digits = c.digits & taken, signs = c.signs;
 
 	// Each number is an optional sign, then digits: its leading zeros, then
 	// its significant digits, the first of which (`firsts`) begins its text.
@@ -89,9 +67,7 @@ NUMBER_STACK_AVX512_VBMI2 inline bool read_number_window(const data_file &f, con
 
 	// Ten significant digits or more: ten must fit, more never do.  Ten
 	// from a "1" always fit: only a "2" or more needs its digits read.
-	window_mask runs_of_2 = digits & digits >> 1;
-	window_mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
-	window_mask runs_of_10 = runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
+	window_mask runs_of_10 = runs_of_ten(digits);
 	window_mask long_firsts = firsts & runs_of_10;
 	window_mask ones = _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8('1'));
 
@@ -119,7 +95,7 @@ NUMBER_STACK_AVX512_VBMI2 inline bool read_number_window(const data_file &f, con
 	    22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
 	    44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
 	_mm512_storeu_si512(window.at, _mm512_maskz_compress_epi8(numbers, _mm512_load_si512(OFFSETS)));
-	p += last_end + 1;
+	p += reach;
 	return true;
 }
 #endif

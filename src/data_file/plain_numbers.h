@@ -10,7 +10,6 @@
 
 #include "byte_class_paths.h"
 #include "data_file.h"
-#include "number_window.h"
 
 // At most one number starts in every two bytes.
 inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;
@@ -30,19 +29,12 @@ struct plain_window {
 	window_mask zeros;
 };
 
-// Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
-// bytes of the block and need none of the careful rules of read_number:
-// no byte that begins no number, no sign without a digit after it, no CR
-// that may join digits.  This is exactly what that many read steps would
-// do: none of them can meet the end of the data, since the window lies
-// inside the block.  Returns false, taking nothing, when the next step
-// must be read_number.  `path` classifies the bytes.
+// How many bytes from the window's start hold numbers that a run may take
+// whole: up to and with the last blank that ends a number before anything
+// careful (read_plain_window says what is); 0 where no number ends so.
 template <byte_class_path path>
-inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain_window &window)
+inline unsigned plain_reach(const byte_classes &c)
 {
-	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
-		return false;
-	byte_classes c = classify_window<path>(p);
 	window_mask digits = c.digits, signs = c.signs;
 	window_mask numeric = digits | signs;
 	window_mask careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
@@ -56,17 +48,40 @@ inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain
 	// The last byte cannot be that blank: what comes after it is unknown.
 	window_mask before_careful = (careful & (0 - careful)) - 1;
 	window_mask ends = c.blanks & before_careful & ~LAST_BYTE;
-	if (ends == 0)
+	return WINDOW_SIZE - leading_zeros(ends);
+}
+
+// Digit runs of ten or more, marked at their first digit.
+inline window_mask runs_of_ten(window_mask digits)
+{
+	window_mask runs_of_2 = digits & digits >> 1;
+	window_mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
+	return runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
+}
+
+// Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
+// bytes of the block and need none of the careful rules of read_number:
+// no byte that begins no number, no sign without a digit after it, no CR
+// that may join digits.  This is exactly what that many read steps would
+// do: none of them can meet the end of the data, since the window lies
+// inside the block.  Returns false, taking nothing, when the next step
+// must be read_number.  `path` classifies the bytes.
+template <byte_class_path path>
+inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain_window &window)
+{
+	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
 		return false;
-	unsigned last_end = WINDOW_SIZE - 1 - leading_zeros(ends);
+	byte_classes c = classify_window<path>(p);
+	unsigned reach = plain_reach<path>(c);
+	if (reach == 0)
+		return false;
+	unsigned last_end = reach - 1;
+	window_mask digits = c.digits, signs = c.signs;
 	window_mask first_digits = digits & ~(digits << 1);
 	window_mask starts = (signs | (first_digits & ~(signs << 1))) & ((window_mask{1} << last_end) - 1);
 
-	// Digit runs of ten or more, marked at their first digit; every run
-	// before last_end ends inside the window.
-	window_mask runs_of_2 = digits & digits >> 1;
-	window_mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
-	window_mask runs_of_10 = runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
+	// Every digit run before last_end ends inside the window.
+	window_mask runs_of_10 = runs_of_ten(digits);
 	window_mask zero_firsts = first_digits & c.zero_digits;
 	window_mask reformat_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
 	// A number starts at its sign, if any, else at its first digit.
@@ -114,6 +129,20 @@ inline std::ptrdiff_t pop_mask(const plain_window &window, unsigned start)
 #else
 	return -static_cast<std::ptrdiff_t>((window.zeros >> start) & 1);
 #endif
+}
+
+// Whether the 10-digit number whose digits are at `digits` fits 32 bits,
+// and so is its own text: its digits compared as text with "2147483647",
+// or "2147483648" after a "-".
+inline bool ten_digits_fit(const unsigned char *digits, bool negative)
+{
+	// The first eight digits, the first the highest byte.
+	std::uint64_t high = __builtin_bswap64(load_chunk(digits));
+	const std::uint64_t LIMIT_HIGH = 0x3231343734383336u; // "21474836"
+	if (high != LIMIT_HIGH)
+		return high < LIMIT_HIGH;
+	unsigned low = digits[8] * 256u + digits[9];
+	return low <= '4' * 256u + '7' + negative;
 }
 
 // Whether a number to reformat is its own text after all: no "+", no leading
