@@ -3,8 +3,9 @@
 // classifier's path.  Runs ./016.dat to standard output as the program
 // does, then reports on standard error the seconds of the whole run and of
 // its ordered pass, the workers that ran, the chunks they settled, whether
-// the one-thread run took over, and the chunks' size and memory, which the
-// program's budget may have made smaller than asked.
+// the one-thread run took over, the chunks' size and memory, which the
+// program's budget may have made smaller than asked, and the windows taken
+// as one step.
 //
 //   settings_run THREADS [CHUNK_KIB [PATH]]
 //   settings_run --paths
@@ -60,9 +61,11 @@ int main(int argc, char **argv)
 	output out;
 	run_outcome outcome = replay_parallel(file, out, settings);
 	message line = describe(outcome);
-	std::fprintf(stderr, "%.*s%.6f %.6f workers %u settled %llu handed_over %d chunk_kib %zu chunk_memory_kib %zu\n",
+	std::fprintf(stderr, "%.*s%.6f %.6f workers %u settled %llu handed_over %d chunk_kib %zu chunk_memory_kib %zu "
+	             "whole_windows %llu\n",
 	             static_cast<int>(line.length), line.text, report.total_seconds, report.ordered_seconds,
 	             report.workers, static_cast<unsigned long long>(report.chunks_settled), report.handed_over,
-	             report.chunk_size / 1024, report.chunk_memory / 1024);
+	             report.chunk_size / 1024, report.chunk_memory / 1024,
+	             static_cast<unsigned long long>(report.whole_windows));
 	return exit_status(outcome);
 }

@@ -117,6 +117,10 @@ struct run_outcome {
 	text_position where = {0, 0};
 	unsigned char byte = 0;
 	std::int32_t number = 0;
+	// Windows the run took as one step (whole_window.h), for the tests and
+	// the benchmark: a path whose loop has that step but never takes it
+	// prints the same, only slower.
+	std::uint64_t whole_windows = 0;
 };
 
 // Runs the data through the stack, printing to `out`, until the end of the

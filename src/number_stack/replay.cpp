@@ -74,6 +74,7 @@ template <bool part, byte_class_path path>
 	std::ptrdiff_t top = top_offset(stack.top);
 	std::ptrdiff_t highest = top; // since the last hole
 	run_outcome outcome;
+	std::uint64_t whole_windows = 0;
 	plain_window window;
 	// Pushes or pops one number, or leaves a hole; false when the stack
 	// refuses it.  `text` is sixteen readable bytes; `pop` is all ones for
@@ -115,8 +116,10 @@ template <bool part, byte_class_path path>
 		// a number of a window of plain numbers, else one careful read step.
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 		if constexpr (HAS_NUMBER_WINDOWS<path>) {
-			if (replay_whole_window(f, p, stack, top, o, highest))
+			if (replay_whole_window(f, p, stack, top, o, highest)) {
+				++whole_windows;
 				continue;
+			}
 		}
 #endif
 		bool plain = read_plain_window<path>(f, p, window);
@@ -166,6 +169,7 @@ template <bool part, byte_class_path path>
 	if constexpr (part)
 		holes->peak = std::max(holes->peak, top_of(highest) - static_cast<int>(holes->count));
 	f.pos = p;
+	outcome.whole_windows = whole_windows;
 	out.used = static_cast<std::size_t>(o - line_start);
 	stack.top = top_of(top);
 	given = stack;
@@ -190,9 +194,11 @@ struct loop_job {
 run_outcome finish_run(run_outcome outcome, output &out)
 {
 	if (!flush_output(out)) {
-		outcome = run_outcome{};
-		outcome.kind = failure::write_error;
-		outcome.error_code = out.error_code;
+		run_outcome failed;
+		failed.kind = failure::write_error;
+		failed.error_code = out.error_code;
+		failed.whole_windows = outcome.whole_windows;
+		return failed;
 	}
 	return outcome;
 }

@@ -69,7 +69,9 @@ void run_chunk(const data_file &f, std::size_t chunk_size, byte_class_path path,
 	out.written = 0;
 	out.error_code = 0;
 	r.stack = number_stack{};
-	r.settled = replay_part(chunk, out, r.stack, r.holes, path).kind == failure::none;
+	run_outcome outcome = replay_part(chunk, out, r.stack, r.holes, path);
+	r.settled = outcome.kind == failure::none;
+	r.whole_windows = outcome.whole_windows;
 	r.printed_size = out.used;
 	std::swap(out.buffer, r.printed);
 }

@@ -49,6 +49,7 @@ struct chunk_result {
 	std::size_t printed_size = 0;
 	number_stack stack;
 	stack_holes holes;
+	std::uint64_t whole_windows = 0; // as the run's outcome says
 };
 
 // Reads chunk k of chunks of `chunk_size` bytes into `b` and runs it on

@@ -176,6 +176,7 @@ run_outcome take_in_order(worker_crew &crew, parallel_state &state, output &out,
 		join_chunk(stack, r);
 		offset = r.end;
 		++report.chunks_settled;
+		report.whole_windows += r.whole_windows;
 		report.ordered_seconds += seconds_since(start);
 		// finish_run reports the failed write.
 		if (!written)
@@ -319,6 +320,8 @@ run_outcome replay_parallel(data_file &f, output &out, const parallel_settings &
 		number_stack stack;
 		outcome = replay(f, out, stack, settings.path);
 	}
+	// The one-thread run's, whether it ran alone or took over.
+	report.whole_windows += outcome.whole_windows;
 	report.total_seconds = seconds_since(start);
 	if (settings.report)
 		*settings.report = report;

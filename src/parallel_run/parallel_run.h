@@ -30,6 +30,9 @@ struct parallel_report {
 	std::uint64_t chunks_settled = 0; // chunks whose output the workers settled
 	bool handed_over = false;         // the one-thread run took over ...
 	std::uint64_t hand_over_chunk = 0; // ... from this chunk's first byte
+	// Windows taken as one step (run_outcome), in the runs whose output
+	// stands: the settled chunks' and the one-thread run's.
+	std::uint64_t whole_windows = 0;
 	double ordered_seconds = 0; // in the ordered pass, waits for chunks excluded
 	double total_seconds = 0;
 };
