@@ -13,6 +13,7 @@
 #include "parallel_run/parallel_run.h"
 #include "captured_output.h"
 #include "random_bits.h"
+#include "tested_paths.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST(PlainNumbers, SameAsSingleSteps)
 			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;
 		}
 		for (byte_class_path path : BYTE_CLASS_PATHS) {
-			if (!byte_class_path_supported(path))
+			if (!runs_here(path))
 				continue;
 			run got = replayed(data, 1000, path);
 			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", path " << byte_class_path_name(path);
@@ -187,7 +188,7 @@ TEST(PlainNumbers, WindowsTakenWhole)
 	    {"123456789 -987654321 9", "n         n          n"},
 	};
 	for (byte_class_path path : BYTE_CLASS_PATHS) {
-		if (!byte_class_path_supported(path))
+		if (!runs_here(path))
 			continue;
 		for (const auto &c : cases) {
 			std::string name = std::string(c.text) + ", path " + byte_class_path_name(path);
@@ -217,7 +218,7 @@ TEST(ByteClasses, EveryPathAgrees)
 {
 	unsigned char window[WINDOW_SIZE + 16] = {};
 	for (byte_class_path path : BYTE_CLASS_PATHS) {
-		if (!byte_class_path_supported(path))
+		if (!runs_here(path))
 			continue;
 		for (unsigned first = 0; first < 256; first += WINDOW_SIZE) {
 			for (unsigned i = 0; i < WINDOW_SIZE; ++i)

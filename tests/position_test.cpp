@@ -8,6 +8,7 @@
 
 #include "data_file/position.h"
 #include "random_bits.h"
+#include "tested_paths.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ TEST(Position, CountsOnEveryPath)
 			for (unsigned char byte : {static_cast<unsigned char>('\n'), static_cast<unsigned char>('\r')}) {
 				auto expected = static_cast<std::size_t>(std::count(c.bytes.begin() + static_cast<std::ptrdiff_t>(offset), c.bytes.end(), static_cast<char>(byte)));
 				for (byte_class_path path : BYTE_CLASS_PATHS) {
-					if (!byte_class_path_supported(path))
+					if (!runs_here(path))
 						continue;
 					EXPECT_EQ(count_byte(path, bytes + offset, bytes + c.bytes.size(), byte), expected)
 					    << c.name << ", from byte " << offset << ", path " << byte_class_path_name(path);
