@@ -1,5 +1,5 @@
 // Differential fuzz targets: the whole run over arbitrary bytes, read in
-// small blocks of a size that the input chooses, against the reference
+// blocks of a size that the input chooses, against the reference
 // reading of the rules.  Any difference in the printed bytes, the error,
 // its line:column or number, or the text of its message, aborts.
 //
@@ -10,7 +10,10 @@
 //
 // The input's first byte chooses the block size, its second the path that
 // classifies bytes and the threads, its third the chunk size; the rest is
-// the file.
+// the file.  Most choices give the widest path this processor has, and
+// blocks and chunks that hold whole windows, where the most intricate
+// code runs; the rest give tiny blocks and chunks, where every boundary
+// falls somewhere new, and every other path.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -21,31 +24,33 @@
 #include "number_stack/number_stack.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
+#include "fuzz_target.h"
 #include "reference.h"
 
 namespace {
 
+std::uint64_t windows_taken = 0;
+
 std::size_t block_size_for(unsigned char choice)
 {
-	// Mostly tiny blocks, where every boundary falls somewhere new; now
-	// and then blocks big enough for whole windows of plain numbers.
-	if (choice < 192)
+	if (choice < 64)
 		return 1 + choice % 24;
-	return 64 + static_cast<std::size_t>(choice - 192) * 61;
+	return 64 + static_cast<std::size_t>(choice - 64) * 21;
 }
 
-// On threads, 1 to 4 of them, on chunks of 1 to 16 bytes, where every
-// cut falls somewhere new, or of a few hundred.  Three bits choose the
-// path, for up to eight; a path this processor lacks runs as the portable
-// one.
+// On threads, 1 to 4 of them, on chunks of 64 bytes to 1.6 KB, which hold
+// whole windows, or of 1 to 16, where every cut falls somewhere new.  Half the choices of
+// path give the widest that this processor has; the others each built
+// path, as the portable one where the processor lacks it.
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
-	settings.path = BYTE_CLASS_PATHS[path_and_threads % 8 % std::size(BYTE_CLASS_PATHS)];
+	unsigned path = path_and_threads % 16;
+	settings.path = path < 8 ? fastest_byte_class_path() : BYTE_CLASS_PATHS[path % std::size(BYTE_CLASS_PATHS)];
 	if (!FUZZ_ON_THREADS)
 		return settings;
-	settings.threads = 1 + (path_and_threads >> 3) % 4;
-	settings.chunk_size = chunk < 240 ? 1 + chunk % 16 : 64 * (chunk - 238u);
+	settings.threads = 1 + (path_and_threads >> 4) % 4;
+	settings.chunk_size = chunk < 64 ? 1 + chunk % 16 : 64 + (chunk - 64u) * 8;
 	return settings;
 }
 
@@ -85,7 +90,25 @@ const char *kind_name(failure kind)
 	std::abort();
 }
 
+struct has_windows_job {
+	template <byte_class_path path>
+	static bool on() { return HAS_NUMBER_WINDOWS<path>; }
+};
+
 } // namespace
+
+std::uint64_t whole_windows_taken()
+{
+	return windows_taken;
+}
+
+bool has_whole_window_path()
+{
+	for (byte_class_path path : BYTE_CLASS_PATHS)
+		if (byte_class_path_supported(path) && with_path<has_windows_job>(path))
+			return true;
+	return false;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
 {
@@ -106,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	if (out.buffer.size() < room && !allocate(out.buffer, room))
 		return 0;
 	parallel_settings settings = settings_for(input[1], input[2]);
+	parallel_report report;
+	settings.report = &report;
 	run_outcome ours = replay_parallel(file, out, settings, crew_of(settings.threads));
+	windows_taken += report.whole_windows;
 	std::string printed(out.buffer.data(), out.used);
 	reference_run expected = run_reference(bytes, length);
 

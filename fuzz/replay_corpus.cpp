@@ -1,12 +1,14 @@
 // Runs the fuzz target once on each file named, without libFuzzer, so that
-// every build replays the committed corpus.
+// every build replays the committed corpus.  Fails, too, where the
+// processor has a path that takes a window of numbers as one step and no
+// input took one: the replay would then miss the most intricate code.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size);
+#include "fuzz_target.h"
 
 int main(int argc, char **argv)
 {
@@ -19,6 +21,11 @@ int main(int argc, char **argv)
 		std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 		LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
 	}
-	std::printf("replayed %d inputs\n", argc - 1);
+	unsigned long long windows = whole_windows_taken();
+	std::printf("replayed %d inputs; %llu windows taken as one step\n", argc - 1, windows);
+	if (windows == 0 && has_whole_window_path()) {
+		std::fprintf(stderr, "replay_corpus: no input took a window as one step, on a processor whose path can\n");
+		return 1;
+	}
 	return 0;
 }
