@@ -33,6 +33,16 @@ if(MINGW)
   add_link_options(-Wl,--no-insert-timestamp)
 endif()
 
+# Windows aligns a thread's stack to 16 bytes at most, yet GCC may spill a
+# 32- or 64-byte vector there with a move that demands that alignment
+# (GCC bug 54412), which faults on the processors that take the wider
+# paths.  The assembler encodes every aligned vector move as an unaligned
+# one, as fast where the data is aligned; .ci/check_vector_moves holds the
+# programs to it.
+if(MINGW)
+  add_compile_options(-Wa,-muse-unaligned-vector-move)
+endif()
+
 # The project's own warnings, for its own targets: they are not part of
 # the library's interface.  A path or failure left out of a switch is an
 # error everywhere, not only where warnings are (see byte_class_paths.h).
