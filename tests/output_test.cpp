@@ -8,6 +8,7 @@
 
 #include "captured_output.h"
 #include "number_stack/output.h"
+#include "platform/system_io.h"
 
 namespace {
 
@@ -76,5 +77,17 @@ TEST(Output, KeptBufferRefusesToOverflow)
 	EXPECT_GT(out.used, 1000u);
 	EXPECT_TRUE(flush_output(out) == false);
 }
+
+#ifdef _WIN32
+// A write that the C run time refuses by itself, to a descriptor that is
+// not open, is not taken for a broken pipe that an earlier call left in
+// the system's error.
+TEST(Output, WriteErrorIsTheWritesOwn)
+{
+	_doserrno = ERROR_BROKEN_PIPE;
+	EXPECT_EQ(write_some(1000, "x", 1), -1);
+	EXPECT_EQ(errno, EBADF);
+}
+#endif
 
 } // namespace

@@ -98,6 +98,10 @@ inline std::ptrdiff_t write_some(int fd, const void *from, std::size_t size)
 	DWORD mode;
 	if (size > CONSOLE_WRITE_MAX && GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode))
 		size = CONSOLE_WRITE_MAX;
+	// The system's own error, for the broken pipe: cleared first, since a
+	// failure that the C run time finds by itself (a bad descriptor)
+	// leaves it as an earlier call set it.
+	_doserrno = 0;
 	std::ptrdiff_t n = _write(fd, from, static_cast<unsigned>(size));
 	// Windows says ERROR_NO_DATA, Wine ERROR_PIPE_NOT_CONNECTED.
 	if (n < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE ||
