@@ -125,8 +125,10 @@ struct run_outcome {
 
 // Runs the data through the stack, printing to `out`, until the end of the
 // data or the first failure; everything printed before a failure is
-// flushed to `out`'s sink.  The stack starts empty, or as given.
-// The bytes are classified by `path`, where the processor has it.
+// flushed to `out`'s sink.  The stack starts empty, or as given: on a path
+// that takes whole windows, as a run on that same path left it, or filled
+// by set_slot with text_of's texts (whole_window.h, texts_ended).  The
+// run's loop is `path`'s, where the processor has it.
 run_outcome replay(data_file &file, output &out);
 run_outcome replay(data_file &file, output &out, number_stack &stack,
                    byte_class_path path = fastest_byte_class_path());

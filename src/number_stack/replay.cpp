@@ -61,6 +61,8 @@ template <bool part, byte_class_path path>
 	}
 	// A copy that no output byte can alias, as the cursors below.
 	number_stack stack = given;
+	if constexpr (HAS_NUMBER_WINDOWS<path>)
+		assert(texts_ended(stack));
 	// The cursors live in locals for the length of the loop, so that the
 	// compiler can keep them in registers: a store of an output byte could
 	// otherwise alias them.

@@ -24,6 +24,20 @@
 #include "../data_file/plain_numbers.h"
 #include "number_stack.h"
 
+// Whether every text on the stack is followed by a byte below '!', from
+// which the step finds its length: as a run on this path leaves them, and
+// text_of.  A run on another path may leave a sign after a number's
+// digits.
+inline bool texts_ended(const number_stack &stack)
+{
+	for (int level = 1; level <= stack.top; ++level) {
+		std::size_t at = static_cast<std::size_t>(top_offset(level));
+		if (stack.slots[at + stack.lengths[at]] >= '!')
+			return false;
+	}
+	return true;
+}
+
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // What eight numbers in a row do to the stack, for each pattern of them
 // (bit k set where the k-th is a zero).  `moved` shuffles sixteen bytes:
