@@ -92,7 +92,7 @@ const char *kind_name(failure kind)
 
 struct has_windows_job {
 	template <byte_class_path path>
-	static bool on() { return HAS_NUMBER_WINDOWS<path>; }
+	static bool on() { return TAKES_WHOLE_WINDOWS<path>; }
 };
 
 } // namespace

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "data_file/byte_class_paths.h"
-#include "data_file/plain_numbers.h"
+#include "bytes/byte_class_paths.h"
+#include "windows/read_plain_window.h"
 #include "number_stack/number_stack.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
@@ -151,7 +151,7 @@ struct read_window_job {
 	template <byte_class_path path>
 	static bool on(const data_file &f, const unsigned char *&p, plain_window &window)
 	{
-		return read_plain_window<path>(f, p, window);
+		return read_plain_window<path, TAKES_WHOLE_WINDOWS<path>>(f.end, p, window);
 	}
 };
 

@@ -9,7 +9,7 @@
 #ifndef NUMBER_STACK_TESTED_PATHS_H
 #define NUMBER_STACK_TESTED_PATHS_H
 
-#include "data_file/byte_class_paths.h"
+#include "bytes/byte_class_paths.h"
 
 // Whether to run on `path` here: built and supported.
 bool runs_here(byte_class_path path);

@@ -14,8 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "digits.h"
+#include "../bytes/digits.h"
 #include "../platform/memory.h"
+#include "position.h"
 
 inline constexpr const char DATA_FILE_NAME[] = "016.dat";
 inline constexpr std::size_t DATA_FILE_BLOCK_SIZE = 256 * 1024;
@@ -29,14 +30,6 @@ enum class data_error {
 	read_failed,     // error_code holds errno
 	unexpected_byte, // a byte that can begin no number, at the token
 	out_of_memory,   // the block could not be had
-};
-
-// Where a byte stands: LINE is 1 plus the LF bytes before it, COLUMN 1 plus
-// the bytes before it on its line, not counting CRs or a skipped UTF-8 byte
-// order mark.
-struct text_position {
-	std::uint64_t line;
-	std::uint64_t column;
 };
 
 struct data_file {

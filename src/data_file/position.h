@@ -4,9 +4,17 @@
 #define NUMBER_STACK_POSITION_H
 
 #include <cstddef>
+#include <cstdint>
 
-#include "byte_class_paths.h"
-#include "data_file.h"
+#include "../bytes/byte_class_paths.h"
+
+// Where a byte stands: LINE is 1 plus the LF bytes before it, COLUMN 1 plus
+// the bytes before it on its line, not counting CRs or a skipped UTF-8 byte
+// order mark.
+struct text_position {
+	std::uint64_t line;
+	std::uint64_t column;
+};
 
 // The position of `end`, given the position of `begin` and the bytes
 // between them.

@@ -7,19 +7,24 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../data_file/byte_class_paths.h"
+#include "../bytes/byte_class_paths.h"
 #include "../data_file/data_file.h"
-#include "../data_file/number_window.h"
+#include "../windows/read_number_window.h"
 #include "output.h"
 
 inline constexpr int NUMBER_STACK_CAPACITY = 10;
+
+// Whether the run's loop on `path` takes a window as one step
+// (step_whole_window.h), besides a step a number.
+template <byte_class_path path>
+inline constexpr bool TAKES_WHOLE_WINDOWS = path == byte_class_path::avx512_vbmi2 && path_entry<path>::built;
 
 // The bytes of the slots (below).
 inline constexpr unsigned NUMBER_STACK_SLOTS_SIZE = (NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE;
 
 // Each number is held as the text it prints as: a push formats it once, or
 // takes the data's own digits where they are already that text, and a pop
-// copies bytes.  On a path that takes whole windows (whole_window.h), a
+// copies bytes.  On a path that takes whole windows (step_whole_window.h), a
 // text in its slot is followed by a byte below '!', the blank after it in
 // the data or its line's CR, from which such a window finds its length.
 struct number_stack {
@@ -27,7 +32,7 @@ struct number_stack {
 	// Slots 0 and 11 are spare, so that push_or_pop may read below the
 	// bottom and write above the top; slot 0 is never written, an empty
 	// text that a whole window's step prints past its last pop.  After the
-	// slots, the copy of the window whose texts that step (whole_window.h)
+	// slots, the copy of the window whose texts that step (step_whole_window.h)
 	// pops from, so that one offset from here finds any text.
 	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_SLOTS_SIZE + NUMBER_WINDOW_COPY] = {};
 	// The length of slot i's text, at 16 i too, so that one offset finds a
@@ -117,7 +122,7 @@ struct run_outcome {
 	text_position where = {0, 0};
 	unsigned char byte = 0;
 	std::int32_t number = 0;
-	// Windows the run took as one step (whole_window.h), for the tests and
+	// Windows the run took as one step (step_whole_window.h), for the tests and
 	// the benchmark: a path whose loop has that step but never takes it
 	// prints the same, only slower.
 	std::uint64_t whole_windows = 0;
@@ -127,7 +132,7 @@ struct run_outcome {
 // data or the first failure; everything printed before a failure is
 // flushed to `out`'s sink.  The stack starts empty, or as given: on a path
 // that takes whole windows, as a run on that same path left it, or filled
-// by set_slot with text_of's texts (whole_window.h, texts_ended).  The
+// by set_slot with text_of's texts (step_whole_window.h, texts_ended).  The
 // run's loop is `path`'s, where the processor has it.
 run_outcome replay(data_file &file, output &out);
 run_outcome replay(data_file &file, output &out, number_stack &stack,

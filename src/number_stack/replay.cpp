@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
-#include "../data_file/plain_numbers.h"
-#include "whole_window.h"
+#include "../windows/read_plain_window.h"
+#include "step_whole_window.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ template <bool part, byte_class_path path>
 	}
 	// A copy that no output byte can alias, as the cursors below.
 	number_stack stack = given;
-	if constexpr (HAS_NUMBER_WINDOWS<path>)
+	if constexpr (TAKES_WHOLE_WINDOWS<path>)
 		assert(texts_ended(stack));
 	// The cursors live in locals for the length of the loop, so that the
 	// compiler can keep them in registers: a store of an output byte could
@@ -117,14 +117,14 @@ template <bool part, byte_class_path path>
 		// A whole window as one step where the path has it, else a step
 		// a number of a window of plain numbers, else one careful read step.
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
-		if constexpr (HAS_NUMBER_WINDOWS<path>) {
-			if (replay_whole_window(f, p, stack, top, o, highest)) {
+		if constexpr (TAKES_WHOLE_WINDOWS<path>) {
+			if (step_whole_window(f.end, p, stack, top, o, highest)) {
 				++whole_windows;
 				continue;
 			}
 		}
 #endif
-		bool plain = read_plain_window<path>(f, p, window);
+		bool plain = read_plain_window<path, TAKES_WHOLE_WINDOWS<path>>(f.end, p, window);
 		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = lowest_set_bit(starts);
 			const unsigned char *number = window.base + start;

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../data_file/byte_class_paths.h"
+#include "../bytes/byte_class_paths.h"
 
 struct parallel_report;
 

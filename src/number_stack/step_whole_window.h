@@ -1,7 +1,7 @@
 // A window of numbers as one step: which number each zero pops, found for
 // eight numbers at a time by one byte shuffle, then the popped lines
 // written four at a time, with no step a number.  On the AVX-512 VBMI2
-// path only (number_window.h).
+// path only (read_number_window.h).
 //
 // For the length of a window the stack is a vector of sixteen one-byte
 // offsets into the stack's slots and the window's copy after them
@@ -11,8 +11,8 @@
 // processor forwards no such load from the stores.  The numbers still on
 // the stack at the window's end are copied into their slots, so that
 // between windows every level's text is in its slot.
-#ifndef NUMBER_STACK_WHOLE_WINDOW_H
-#define NUMBER_STACK_WHOLE_WINDOW_H
+#ifndef NUMBER_STACK_STEP_WHOLE_WINDOW_H
+#define NUMBER_STACK_STEP_WHOLE_WINDOW_H
 
 #include <algorithm>
 #include <bit>
@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../data_file/number_window.h"
-#include "../data_file/plain_numbers.h"
+#include "../windows/read_number_window.h"
+#include "../windows/read_plain_window.h"
 #include "number_stack.h"
 
 // Whether every text on the stack is followed by a byte below '!', from
@@ -184,14 +184,14 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 // `offset` is the stack's top (top_offset), `o` where the next line goes,
 // with room for a window's lines and 64 bytes, `highest` the highest top
 // seen, which the window raises to its own.
-[[gnu::always_inline]] inline bool replay_whole_window(const data_file &f, const unsigned char *&p,
+[[gnu::always_inline]] inline bool step_whole_window(const unsigned char *data_end, const unsigned char *&p,
                                                        number_stack &stack, std::ptrdiff_t &offset, char *&o,
                                                        std::ptrdiff_t &highest)
 {
 	unsigned char *const texts = stack.slots;
 	number_window window;
 	const unsigned char *next = p;
-	if (!read_number_window(f, next, texts + WINDOW_TEXTS, window))
+	if (!read_number_window(data_end, next, texts + WINDOW_TEXTS, window))
 		return false;
 	const unsigned count = window.count;
 	std::uint64_t pattern = window.zeros | ALTERNATE << count;

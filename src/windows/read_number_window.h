@@ -1,19 +1,18 @@
 // A window's numbers all at once, for a run that takes a window as one
 // step: each number's printed text ready in a copy of the window, where it
-// starts, and which numbers are zeros.  Where plain_numbers.h gives the
+// starts, and which numbers are zeros.  Where read_plain_window.h gives the
 // starts for a step a number, this leaves no number's bytes to look at.
 // On the AVX-512 VBMI2 path only (byte_class_paths.h).
-#ifndef NUMBER_STACK_NUMBER_WINDOW_H
-#define NUMBER_STACK_NUMBER_WINDOW_H
+#ifndef NUMBER_STACK_READ_NUMBER_WINDOW_H
+#define NUMBER_STACK_READ_NUMBER_WINDOW_H
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "byte_class_paths.h"
-#include "data_file.h"
-#include "plain_numbers.h"
+#include "../bytes/byte_class_paths.h"
+#include "read_plain_window.h"
 
 // How many bytes a window's copy takes: the window and room for a
 // sixteen-byte load from its last byte.
@@ -31,7 +30,7 @@ struct number_window {
 
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
-// bytes of the block, as read_plain_window does, and copies the window to
+// bytes before `end`, as read_plain_window<..., true> does, and copies the window to
 // `copy` (NUMBER_WINDOW_COPY bytes) so that each nonzero number's text is
 // there, ended by a byte below '!': a "+" and leading zeros are skipped,
 // and the "-" of a number with leading zeros is written over the last of
@@ -40,16 +39,16 @@ struct number_window {
 // Returns false, taking nothing, where read_plain_window would, and where
 // a number would need more than its own bytes: a value of ten digits past
 // 32 bits, or more digits.
-NUMBER_STACK_AVX512_VBMI2 inline bool read_number_window(const data_file &f, const unsigned char *&p,
+NUMBER_STACK_AVX512_VBMI2 inline bool read_number_window(const unsigned char *end, const unsigned char *&p,
                                                          unsigned char *copy, number_window &window)
 {
-	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
+	if (end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
 		return false;
 	__m512i bytes = _mm512_loadu_si512(p);
 	byte_classes c = classify_window_avx512(p);
-	// As read_plain_window's on this path, with a sign straight after a
-	// digit careful: it would leave the number before it unended.
-	unsigned reach = plain_reach<byte_class_path::avx512_vbmi2>(c);
+	// Every text must end in a blank, which the stack's texts are found
+	// by (number_stack.h).
+	unsigned reach = plain_reach<true>(c);
 	if (reach == 0)
 		return false;
 	window_mask taken = (window_mask{1} << (reach - 1)) - 1;

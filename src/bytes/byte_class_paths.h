@@ -301,11 +301,6 @@ inline auto on_path(byte_class_path path, Args &&...args)
 	return with_path<entered_job<Job>>(byte_class_path_supported(path) ? path : byte_class_path::portable, args...);
 }
 
-// Whether the run's loop on `path` takes a window as one step
-// (number_window.h), besides a step a number.
-template <byte_class_path path>
-inline constexpr bool HAS_NUMBER_WINDOWS = path == byte_class_path::avx512_vbmi2 && path_entry<path>::built;
-
 // The classes of the window at p, by `path`, which must be supported.
 template <byte_class_path path>
 inline byte_classes classify_window(const unsigned char *p)

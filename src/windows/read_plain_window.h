@@ -1,15 +1,14 @@
 // Many read steps at once, for the common case: a window of plain numbers
 // and white space, read from bit masks rather than byte by byte.
-#ifndef NUMBER_STACK_PLAIN_NUMBERS_H
-#define NUMBER_STACK_PLAIN_NUMBERS_H
+#ifndef NUMBER_STACK_READ_PLAIN_WINDOW_H
+#define NUMBER_STACK_READ_PLAIN_WINDOW_H
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
-#include "byte_class_paths.h"
-#include "data_file.h"
+#include "../bytes/byte_class_paths.h"
 
 // At most one number starts in every two bytes.
 inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;
@@ -32,17 +31,16 @@ struct plain_window {
 // How many bytes from the window's start hold numbers that a run may take
 // whole: up to and with the last blank that ends a number before anything
 // careful (read_plain_window says what is); 0 where no number ends so.
-template <byte_class_path path>
+// Where `blank_ended`, a blank must end every number taken, not a sign.
+template <bool blank_ended>
 inline unsigned plain_reach(const byte_classes &c)
 {
 	window_mask digits = c.digits, signs = c.signs;
 	window_mask numeric = digits | signs;
 	window_mask careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
 	                      (c.carriage_returns & numeric << 1 & (digits | c.carriage_returns) >> 1);
-	// Where whole windows are taken too, a blank must end every number
-	// taken, whose text's end they find from the byte after it
-	// (number_stack.h): a sign straight after a digit takes care.
-	if constexpr (HAS_NUMBER_WINDOWS<path>)
+	// A sign straight after a digit would end the number before it.
+	if constexpr (blank_ended)
 		careful |= signs & digits << 1;
 	// A number is whole when a blank follows it before anything careful.
 	// The last byte cannot be that blank: what comes after it is unknown.
@@ -60,19 +58,20 @@ inline window_mask runs_of_ten(window_mask digits)
 }
 
 // Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
-// bytes of the block and need none of the careful rules of read_number:
-// no byte that begins no number, no sign without a digit after it, no CR
-// that may join digits.  This is exactly what that many read steps would
-// do: none of them can meet the end of the data, since the window lies
-// inside the block.  Returns false, taking nothing, when the next step
-// must be read_number.  `path` classifies the bytes.
-template <byte_class_path path>
-inline bool read_plain_window(const data_file &f, const unsigned char *&p, plain_window &window)
+// bytes before `end`, the end of the block's data, and need none of the
+// careful rules of read_number: no byte that begins no number, no sign
+// without a digit after it, no CR that may join digits.  This is exactly
+// what that many read steps would do: none of them can meet the end of the
+// data, since the window lies inside the block.  Returns false, taking
+// nothing, when the next step must be read_number.  `path` classifies the
+// bytes; where `blank_ended`, every number taken is followed by a blank.
+template <byte_class_path path, bool blank_ended>
+inline bool read_plain_window(const unsigned char *end, const unsigned char *&p, plain_window &window)
 {
-	if (f.end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
+	if (end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
 		return false;
 	byte_classes c = classify_window<path>(p);
-	unsigned reach = plain_reach<path>(c);
+	unsigned reach = plain_reach<blank_ended>(c);
 	if (reach == 0)
 		return false;
 	unsigned last_end = reach - 1;
