@@ -225,7 +225,7 @@ TEST(ByteClasses, EveryPathAgrees)
 				window[i] = static_cast<unsigned char>(first + i);
 			for (unsigned shift = 0; shift < 4; ++shift) {
 				byte_classes vector = on_path<classify_job>(path, window + shift);
-				byte_classes portable = classify_window_portable(window + shift);
+				byte_classes portable = classify_window_with<portable_vectors>(window + shift);
 				const char *p = byte_class_path_name(path);
 				EXPECT_EQ(vector.digits, portable.digits) << p;
 				EXPECT_EQ(vector.zero_digits, portable.zero_digits) << p;

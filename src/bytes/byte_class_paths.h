@@ -50,7 +50,7 @@ struct path_entry<byte_class_path::portable> {
 	static constexpr const char *name = "portable";
 	static constexpr bool built = true;
 	static bool supported() { return true; }
-	static byte_classes classify(const unsigned char *p) { return classify_window_portable(p); }
+	static byte_classes classify(const unsigned char *p) { return classify_window_with<portable_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
 		return count_byte_portable(begin, end, byte);
@@ -75,7 +75,7 @@ struct path_entry<byte_class_path::sse2> {
 		return __builtin_cpu_supports("sse2");
 #endif
 	}
-	NUMBER_STACK_SSE2 static byte_classes classify(const unsigned char *p) { return classify_window_sse2(p); }
+	NUMBER_STACK_SSE2 static byte_classes classify(const unsigned char *p) { return classify_window_with<sse2_vectors>(p); }
 	NUMBER_STACK_SSE2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
 		return count_byte_sse2(begin, end, byte);
@@ -93,7 +93,7 @@ struct path_entry<byte_class_path::sse2> : unbuilt_path {
 };
 #endif
 
-#ifdef NUMBER_STACK_HAVE_AVX
+#ifdef NUMBER_STACK_HAVE_AVX2_AVX512
 // AVX2 and AVX-512 paths also take BMI1 and BMI2 (shrx, blsr, andn,
 // tzcnt) in their loops: their checks ask for them.
 template <>
@@ -104,7 +104,7 @@ struct path_entry<byte_class_path::avx2> {
 	{
 		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 	}
-	NUMBER_STACK_AVX2 static byte_classes classify(const unsigned char *p) { return classify_window_avx2(p); }
+	NUMBER_STACK_AVX2 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx2_vectors>(p); }
 	NUMBER_STACK_AVX2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
 		return count_byte_avx2(begin, end, byte);
@@ -127,7 +127,7 @@ struct path_entry<byte_class_path::avx512> {
 		       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
 		       (WINDOW_SIZE == 64 || __builtin_cpu_supports("avx512vl"));
 	}
-	NUMBER_STACK_AVX512 static byte_classes classify(const unsigned char *p) { return classify_window_avx512(p); }
+	NUMBER_STACK_AVX512 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx512_vectors>(p); }
 	NUMBER_STACK_AVX512 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
 		return count_byte_avx2(begin, end, byte);
@@ -166,7 +166,7 @@ struct path_entry<byte_class_path::avx512_vbmi2> : unbuilt_path {
 };
 #endif
 
-#ifndef NUMBER_STACK_HAVE_AVX
+#ifndef NUMBER_STACK_HAVE_AVX2_AVX512
 template <>
 struct path_entry<byte_class_path::avx2> : unbuilt_path {
 	static constexpr const char *name = "avx2";
@@ -186,7 +186,7 @@ struct path_entry<byte_class_path::neon> {
 	static constexpr const char *name = "neon";
 	static constexpr bool built = true;
 	static bool supported() { return true; }
-	static byte_classes classify(const unsigned char *p) { return classify_window_neon(p); }
+	static byte_classes classify(const unsigned char *p) { return classify_window_with<neon_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
 		return count_byte_neon(begin, end, byte);

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "byte_classes.h"
+#include "instruction_sets.h"
 
 // Portable, and the tail of the vector counts: runs of at most 255 bytes
 // with a byte-sized counter.
@@ -46,7 +46,7 @@ NUMBER_STACK_SSE2 inline std::size_t count_byte_sse2(const unsigned char *begin,
 }
 #endif
 
-#ifdef NUMBER_STACK_HAVE_AVX
+#ifdef NUMBER_STACK_HAVE_AVX2_AVX512
 // The same, 32 bytes a step.  Every processor with AVX-512 has AVX2, and
 // 32 bytes a step already outrun the memory.
 NUMBER_STACK_AVX2 inline std::size_t count_byte_avx2(const unsigned char *begin, const unsigned char *end,

@@ -77,13 +77,27 @@ inline std::uint64_t chunk_values(std::uint64_t chunk)
 inline constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
 inline constexpr std::uint64_t LOW_BITS = 0x0101010101010101u;
 
+// The high bit of each byte that is at most `limit`, which is below 0x7F.
+inline std::uint64_t values_at_most(std::uint64_t values, unsigned limit)
+{
+	// Adding 0x7F - limit to a byte's low seven bits sets bit 7 for limit + 1
+	// to 127, and bytes of 128 and up have bit 7 already.  Masking first
+	// keeps carries inside each byte.
+	return ~(((values & ~HIGH_BITS) + (0x7f - limit) * LOW_BITS) | values) & HIGH_BITS;
+}
+
 // The high bit of each byte whose value (see chunk_values) is a digit's.
 inline std::uint64_t digit_bits(std::uint64_t values)
 {
-	// A value is a digit's iff it is at most 9: adding 0x76 to its low seven
-	// bits sets bit 7 for 10 to 127, and bytes of 128 and up have bit 7
-	// already.  Masking first keeps carries inside each byte.
-	return ~(((values & ~HIGH_BITS) + 0x76 * LOW_BITS) | values) & HIGH_BITS;
+	return values_at_most(values, 9);
+}
+
+// The high bit of each byte from `low` to `high`, both below 0x80: at least
+// low and at most high, among bytes below 0x80.
+inline std::uint64_t bytes_between(std::uint64_t chunk, unsigned char low, unsigned char high)
+{
+	std::uint64_t low7 = chunk & ~HIGH_BITS;
+	return ((low7 | HIGH_BITS) - low * LOW_BITS) & ((0x80u + high) * LOW_BITS - low7) & ~chunk & HIGH_BITS;
 }
 
 // The high bit of each byte of the chunk that equals c.
@@ -96,11 +110,7 @@ inline std::uint64_t bytes_equal(std::uint64_t chunk, unsigned char c)
 // The high bit of each white space byte: tab, LF, VT, FF, CR and space.
 inline std::uint64_t blank_bits(std::uint64_t chunk)
 {
-	// 0x09 to 0x0D: at least 0x09 and at most 0x0D, among bytes below 0x80.
-	std::uint64_t low7 = chunk & ~HIGH_BITS;
-	std::uint64_t tab_to_cr =
-	    ((low7 | HIGH_BITS) - 0x09 * LOW_BITS) & ((0x80 + 0x0d) * LOW_BITS - low7) & ~chunk & HIGH_BITS;
-	return tab_to_cr | bytes_equal(chunk, ' ');
+	return bytes_between(chunk, '\t', '\r') | bytes_equal(chunk, ' ');
 }
 
 // How many of the chunk's bytes, from the first, are digits: 0 to 8.

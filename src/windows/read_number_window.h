@@ -45,7 +45,7 @@ NUMBER_STACK_AVX512_VBMI2 inline bool read_number_window(const unsigned char *en
 	if (end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
 		return false;
 	__m512i bytes = _mm512_loadu_si512(p);
-	byte_classes c = classify_window_avx512(p);
+	byte_classes c = classify_window_with<avx512_vectors>(p);
 	// Every text must end in a blank, which the stack's texts are found
 	// by (number_stack.h).
 	unsigned reach = plain_reach<true>(c);
