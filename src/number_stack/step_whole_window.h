@@ -259,6 +259,13 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 	p = next;
 	return true;
 }
+#else
+// No path of this target takes whole windows.
+inline bool step_whole_window(const unsigned char *, const unsigned char *&, number_stack &, std::ptrdiff_t &, char *&,
+                              std::ptrdiff_t &)
+{
+	return false;
+}
 #endif
 
 #endif
