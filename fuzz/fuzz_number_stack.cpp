@@ -10,7 +10,7 @@
 //
 // The input's first byte chooses the block size, its second the path that
 // classifies bytes and the threads, its third the chunk size; the rest is
-// the file.  Most choices give the widest path this processor has, and
+// the file.  Most choices give the fastest path this processor has, and
 // blocks and chunks that hold whole windows, where the most intricate
 // code runs; the rest give tiny blocks and chunks, where every boundary
 // falls somewhere new, and every other path.

@@ -18,13 +18,7 @@
 
 #include "byte_classes.h"
 #include "byte_counts.h"
-
-// Every path gives the same classes and counts; which are built depends on
-// the target, which run on the processor.
-enum class byte_class_path { portable, sse2, avx2, avx512, avx512_vbmi2, neon };
-
-// One past the last path.
-inline constexpr unsigned BYTE_CLASS_PATH_COUNT = static_cast<unsigned>(byte_class_path::neon) + 1;
+#include "path_choice.h"
 
 // Each path's entry.  A built one has:
 //   name                  as the benchmark and the tests say it;
@@ -264,7 +258,7 @@ inline const char *byte_class_path_name(byte_class_path path)
 	return with_path<path_name_job>(path);
 }
 
-// The built paths, from the narrowest.
+// The built paths, in the order of the enumeration.
 template <std::size_t... i>
 constexpr auto built_paths(std::index_sequence<i...>)
 {
@@ -277,12 +271,8 @@ constexpr auto built_paths(std::index_sequence<i...>)
 }
 inline constexpr auto BYTE_CLASS_PATHS = built_paths(std::make_index_sequence<BYTE_CLASS_PATH_COUNT>());
 
-// The widest path supported, found once.
-byte_class_path fastest_byte_class_path();
-
-// Job::on<path>(args...), entered as its path's entry enters it; a path
-// that the target does not build or the processor does not run is the
-// portable one.
+// Job::on<path>(args...), entered as its path's entry enters it; for a
+// path that the target does not build, the portable one's entry.
 template <typename Job>
 struct entered_job {
 	template <byte_class_path path, typename... Args>
@@ -295,6 +285,8 @@ struct entered_job {
 	}
 };
 
+// Job::on<path>(args...), compiled for `path`'s instructions, where the
+// processor runs the path; else on the portable one.
 template <typename Job, typename... Args>
 inline auto on_path(byte_class_path path, Args &&...args)
 {

@@ -5,7 +5,7 @@
 // The file is read forward in blocks.  Each block is followed by a CR byte
 // that is not data (the sentinel), then by bytes that are neither white
 // space nor digits, so that the scanning loops need no bounds checks: a
-// run of digits stops at the sentinel, which the careful path then tells
+// run of digits stops at the sentinel, which the read step then tells
 // from a real CR; a run of white space, which takes CRs in, stops just
 // past it, and that alone says that the block is used up.
 #ifndef NUMBER_STACK_DATA_FILE_H

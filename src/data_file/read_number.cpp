@@ -37,7 +37,9 @@ const unsigned char *skip_white_space(data_file &f, const unsigned char *p)
 	}
 }
 
-// Steps 3 to 6 of the read step, from the first byte after the sign.
+// The read step from the first byte after its sign, or its first byte
+// where it has none: the digits, the CRs that join them, and the white
+// space after them.
 read_result read_digits(data_file &f, const unsigned char *p, bool sign_taken)
 {
 	bool negative = sign_taken && p[-1] == '-';

@@ -28,13 +28,14 @@ inline constexpr unsigned NUMBER_STACK_SLOTS_SIZE = (NUMBER_STACK_CAPACITY + 2) 
 // text in its slot is followed by a byte below '!', the blank after it in
 // the data or its line's CR, from which such a window finds its length.
 struct number_stack {
-	// The i-th number pushed is in slot i + 1, the sixteen bytes at 16 i.
+	// The number at depth d, 1 the bottom, is in slot d, the sixteen bytes
+	// at 16 d.
 	// Slots 0 and 11 are spare, so that push_or_pop may read below the
 	// bottom and write above the top; slot 0 is never written, an empty
 	// text that a whole window's step prints past its last pop.  After the
 	// slots, the copy of the window whose texts that step (step_whole_window.h)
 	// pops from, so that one offset from here finds any text.
-	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_SLOTS_SIZE + NUMBER_WINDOW_COPY] = {};
+	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_SLOTS_SIZE + NUMBER_WINDOW_COPY_SIZE] = {};
 	// The length of slot i's text, at 16 i too, so that one offset finds a
 	// slot and its length.  Apart from the texts: a pop loads a text that
 	// was often stored just before, which the processor forwards from one

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../bytes/digits.h"
+#include "../bytes/bits.h"
 
 // Sixteen bytes, so that a text moves as one vector where the processor
 // has them.  Bytes past the length are of no meaning.

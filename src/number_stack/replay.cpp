@@ -184,7 +184,7 @@ template <bool part, byte_class_path path>
 				bool taken;
 				if (!((window.reformat >> start) & 1)) {
 					taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start),
-					                          pop_mask(window, start));
+					                          zero_mask(window, start));
 				} else if (ten_digits_own_text(window, start)) {
 					taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start), 0);
 				} else {

@@ -88,8 +88,8 @@ inline constexpr eight_numbers_table EIGHT_NUMBERS = make_eight_numbers_table();
 
 // The offset of the window's copy among the stack's bytes: one byte must
 // reach every text.
-inline constexpr unsigned WINDOW_TEXTS = NUMBER_STACK_SLOTS_SIZE;
-static_assert(WINDOW_TEXTS + WINDOW_SIZE <= 256, "a byte must reach every text");
+inline constexpr unsigned WINDOW_COPY_AT = NUMBER_STACK_SLOTS_SIZE;
+static_assert(WINDOW_COPY_AT + WINDOW_SIZE <= 256, "a byte must reach every text");
 
 // Past a window's last number, the pattern of pushes and pops of nothing
 // in turn, so that at most one is left pushed, above the top: the vector
@@ -130,7 +130,7 @@ NUMBER_STACK_AVX512_VBMI2 inline __m128i move_eight(__m128i levels, const unsign
                                                    unsigned char *popped)
 {
 	__m128i numbers = _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(eight)),
-	                               _mm_set1_epi8(static_cast<char>(WINDOW_TEXTS)));
+	                               _mm_set1_epi8(static_cast<char>(WINDOW_COPY_AT)));
 	__m128i moved = _mm_shuffle_epi8(_mm_alignr_epi8(numbers, levels, 8),
 	                                 _mm_load_si128(reinterpret_cast<const __m128i *>(EIGHT_NUMBERS.moved[pattern])));
 	_mm_storel_epi64(reinterpret_cast<__m128i *>(popped), moved);
@@ -191,7 +191,7 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 	unsigned char *const texts = stack.slots;
 	number_window window;
 	const unsigned char *next = p;
-	if (!read_number_window(data_end, next, texts + WINDOW_TEXTS, window))
+	if (!read_number_window(data_end, next, texts + WINDOW_COPY_AT, window))
 		return false;
 	const unsigned count = window.count;
 	std::uint64_t pattern = window.zeros | ALTERNATE << count;

@@ -33,8 +33,8 @@ struct source_bytes {
 // may not fit, and then finds no cut.
 void read_until(const data_file &f, source_bytes &b, std::uint64_t until);
 
-// Where the chunk that starts nominally at `from` really starts: just
-// after the first white-space byte other than CR, at or after `from`,
+// Where the chunk that starts nominally at `from` really starts: at the
+// first cut (above) at or after `from`,
 // read into `b` as far as needed.  The source's end when it ends before
 // one; NO_CUT when there is none within CUT_SEARCH bytes or a read failed.
 std::uint64_t find_cut(const data_file &f, source_bytes &b, std::uint64_t from);

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../bytes/byte_class_paths.h"
+#include "../bytes/path_choice.h"
 
 struct parallel_report;
 
@@ -33,8 +33,11 @@ parallel_settings default_parallel_settings();
 // How far past a chunk's nominal start its cut is looked for.  A number
 // longer than this cannot be cut around: the one-thread run takes over.
 inline constexpr std::size_t CUT_SEARCH = 64 * 1024;
-// A chunk's output over its size: the lines of its holes, ten at most,
-// and the room that the run keeps free for a window's lines.
+// A chunk's output over its size.  A line is no longer than the bytes of
+// its number and its zero, each followed by a blank, but at the data's
+// end, where the zero may have none (a byte more); a hole's line is not
+// the chunk's.  The rest is the room that the run keeps free for a
+// window's lines (parallel_run.cpp holds it to that).
 inline constexpr std::size_t CHUNK_OUTPUT_SLACK = 4096;
 
 // A slot for every worker's chunk and one more for the chunk it did

@@ -16,7 +16,7 @@
 
 // How many bytes a window's copy takes: the window and room for a
 // sixteen-byte load from its last byte.
-inline constexpr std::size_t NUMBER_WINDOW_COPY = WINDOW_SIZE + 16;
+inline constexpr std::size_t NUMBER_WINDOW_COPY_SIZE = WINDOW_SIZE + 16;
 
 struct number_window {
 	unsigned count; // numbers
@@ -31,7 +31,7 @@ struct number_window {
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
 // bytes before `end`, as read_plain_window<..., true> does, and copies the window to
-// `copy` (NUMBER_WINDOW_COPY bytes) so that each nonzero number's text is
+// `copy` (NUMBER_WINDOW_COPY_SIZE bytes) so that each nonzero number's text is
 // there, ended by a byte below '!': a "+" and leading zeros are skipped,
 // and the "-" of a number with leading zeros is written over the last of
 // them.

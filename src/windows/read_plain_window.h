@@ -79,7 +79,7 @@ inline bool read_plain_window(const unsigned char *end, const unsigned char *&p,
 	window_mask first_digits = digits & ~(digits << 1);
 	window_mask starts = (signs | (first_digits & ~(signs << 1))) & ((window_mask{1} << last_end) - 1);
 
-	// Every digit run before last_end ends inside the window.
+	// Every digit run before the last blank ends inside the window.
 	window_mask runs_of_10 = runs_of_ten(digits);
 	window_mask zero_firsts = first_digits & c.zero_digits;
 	window_mask reformat_firsts = (zero_firsts & digits >> 1) | (first_digits & runs_of_10);
@@ -110,7 +110,7 @@ inline unsigned digit_count(const plain_window &window, unsigned first)
 }
 
 // The length of a number not to reformat, whose text is its own bytes
-// from `start`.  Every number before last_end ends inside the window.
+// from `start`.  Every number taken ends inside the window.
 inline unsigned plain_length(const plain_window &window, unsigned start)
 {
 	return lowest_set_bit(static_cast<window_mask>(window.ends >> start)) + 1;
@@ -119,8 +119,9 @@ inline unsigned plain_length(const plain_window &window, unsigned start)
 // All ones where the number at `start` is a zero, 0 where it is not.  Its
 // bit of the zeros is either spread down from the top or negated: on
 // 32-bit registers, short of them, the first takes fewer instructions, on
-// 64-bit ones the second (3.5 and 0.9 a number, measured).
-inline std::ptrdiff_t pop_mask(const plain_window &window, unsigned start)
+// 64-bit ones the second (3.5 and 0.9 instructions a number fewer than
+// the other, measured).
+inline std::ptrdiff_t zero_mask(const plain_window &window, unsigned start)
 {
 #if UINTPTR_MAX == 0xffffffffu
 	using signed_mask = std::make_signed_t<window_mask>;
