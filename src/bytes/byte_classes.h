@@ -19,26 +19,29 @@ struct byte_classes {
 
 // The classes of the window at p, by the vectors V.  Compiled for V's
 // instructions where it is inlined into a function that is (a path's
-// entry, byte_class_paths.h), and only there: so no vector crosses a call
-// here, and the warning that it would cross it with another ABI is moot.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpsabi"
+// entry, byte_class_paths.h), and only there.
 template <typename V>
 [[gnu::always_inline]] inline byte_classes classify_window_with(const unsigned char *p)
 {
 	byte_classes classes = {0, 0, 0, 0, 0, 0};
 	for (unsigned i = 0; i < WINDOW_SIZE; i += V::WIDTH) {
-		typename V::bytes x = V::load(p + i);
-		typename V::matches digits = V::template in_range<'0', '9'>(x);
-		typename V::matches plus = V::template equal<'+'>(x);
-		typename V::matches signs = V::either(plus, V::template equal<'-'>(x));
-		typename V::matches blanks = V::either(V::template in_range<'\t', '\r'>(x), V::template equal<' '>(x));
-		V::add_masks(digits, V::template equal<'0'>(x), classes.digits, classes.zero_digits, i);
+		typename V::bytes x;
+		V::load(x, p + i);
+		typename V::matches digits, zero_digits, plus, minus, signs, tab_to_cr, spaces, blanks, carriage_returns;
+		V::template in_range<'0', '9'>(digits, x);
+		V::template equal<'+'>(plus, x);
+		V::template equal<'-'>(minus, x);
+		V::either(signs, plus, minus);
+		V::template in_range<'\t', '\r'>(tab_to_cr, x);
+		V::template equal<' '>(spaces, x);
+		V::either(blanks, tab_to_cr, spaces);
+		V::template equal<'0'>(zero_digits, x);
+		V::template equal<'\r'>(carriage_returns, x);
+		V::add_masks(digits, zero_digits, classes.digits, classes.zero_digits, i);
 		V::add_masks(signs, plus, classes.signs, classes.plus_signs, i);
-		V::add_masks(blanks, V::template equal<'\r'>(x), classes.blanks, classes.carriage_returns, i);
+		V::add_masks(blanks, carriage_returns, classes.blanks, classes.carriage_returns, i);
 	}
 	return classes;
 }
-#pragma GCC diagnostic pop
 
 #endif

@@ -4,14 +4,18 @@
 // each path:
 //   WIDTH                        bytes a step;
 //   bytes, matches               the loaded bytes and a compare's result;
-//   load(p)                      WIDTH bytes at p;
-//   equal<c>(x)                  the bytes of x that are c;
-//   in_range<low, high>(x)       those from low to high, both below 0x80;
-//   either(a, b)                 those in a or b;
+//   load(x, p)                   x = the WIDTH bytes at p;
+//   equal<c>(m, x)               m = the bytes of x that are c;
+//   in_range<low, high>(m, x)    m = those from low to high, both below
+//                                0x80;
+//   either(m, a, b)              m = those in a or b;
 //   add_masks(a, b, first, second, i)
 //                                a's mask into first and b's into second,
 //                                from bit i: bit i + k for byte k.
-// The classifier is written once over them (byte_classes.h).
+// The classifier is written once over them (byte_classes.h).  Vectors go
+// by reference, never by value: the classifier is compiled for no
+// instruction set of its own, and a vector passed by value there would
+// change the calling convention (a compiler may refuse it).
 #ifndef NUMBER_STACK_BYTE_VECTORS_H
 #define NUMBER_STACK_BYTE_VECTORS_H
 
@@ -28,23 +32,23 @@ struct portable_vectors {
 	using bytes = std::uint64_t;
 	using matches = std::uint64_t;
 
-	static bytes load(const unsigned char *p) { return load_chunk(p); }
+	static void load(bytes &x, const unsigned char *p) { x = load_chunk(p); }
 
 	template <char c>
-	static matches equal(bytes x) { return bytes_equal(x, c); }
+	static void equal(matches &m, const bytes &x) { m = bytes_equal(x, c); }
 
 	template <char low, char high>
-	static matches in_range(bytes x)
+	static void in_range(matches &m, const bytes &x)
 	{
 		// Where low's bits are clear under the range's, an exclusive or
 		// moves the range onto 0 to high - low and nothing else there.
 		if constexpr (low % 16 == 0 && high - low < 16)
-			return values_at_most(x ^ (static_cast<unsigned char>(low) * LOW_BITS), high - low);
+			m = values_at_most(x ^ (static_cast<unsigned char>(low) * LOW_BITS), high - low);
 		else
-			return bytes_between(x, low, high);
+			m = bytes_between(x, low, high);
 	}
 
-	static matches either(matches a, matches b) { return a | b; }
+	static void either(matches &m, const matches &a, const matches &b) { m = a | b; }
 
 	// The high bits gathered by a multiply into the top byte and brought
 	// down.
@@ -64,30 +68,30 @@ struct sse2_vectors {
 	using bytes = __m128i;
 	using matches = __m128i;
 
-	NUMBER_STACK_SSE2 static bytes load(const unsigned char *p)
+	NUMBER_STACK_SSE2 static void load(bytes &x, const unsigned char *p)
 	{
-		return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+		x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
 	}
 
 	template <char c>
-	NUMBER_STACK_SSE2 static matches equal(bytes x) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+	NUMBER_STACK_SSE2 static void equal(matches &m, const bytes &x) { m = _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
 
 	// Unsigned, after a subtract: at most high - low where the minimum is x.
 	template <char low, char high>
-	NUMBER_STACK_SSE2 static matches in_range(bytes x)
+	NUMBER_STACK_SSE2 static void in_range(matches &m, const bytes &x)
 	{
 		__m128i moved = _mm_sub_epi8(x, _mm_set1_epi8(low));
-		return _mm_cmpeq_epi8(_mm_min_epu8(moved, _mm_set1_epi8(high - low)), moved);
+		m = _mm_cmpeq_epi8(_mm_min_epu8(moved, _mm_set1_epi8(high - low)), moved);
 	}
 
-	NUMBER_STACK_SSE2 static matches either(matches a, matches b) { return _mm_or_si128(a, b); }
+	NUMBER_STACK_SSE2 static void either(matches &m, const matches &a, const matches &b) { m = _mm_or_si128(a, b); }
 
-	NUMBER_STACK_SSE2 static window_mask mask(matches m)
+	NUMBER_STACK_SSE2 static window_mask mask(const matches &m)
 	{
 		return static_cast<std::uint16_t>(_mm_movemask_epi8(m));
 	}
 
-	NUMBER_STACK_SSE2 static void add_masks(matches a, matches b, window_mask &first, window_mask &second, unsigned i)
+	NUMBER_STACK_SSE2 static void add_masks(const matches &a, const matches &b, window_mask &first, window_mask &second, unsigned i)
 	{
 		first |= static_cast<window_mask>(mask(a) << i);
 		second |= static_cast<window_mask>(mask(b) << i);
@@ -120,29 +124,29 @@ struct avx2_vectors {
 		return x;
 	}
 
-	NUMBER_STACK_AVX2 static bytes load(const unsigned char *p)
+	NUMBER_STACK_AVX2 static void load(bytes &x, const unsigned char *p)
 	{
-		return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+		x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 	}
 
 	template <char c>
-	NUMBER_STACK_AVX2 static matches equal(bytes x) { return _mm256_cmpeq_epi8(x, splat<c>()); }
+	NUMBER_STACK_AVX2 static void equal(matches &m, const bytes &x) { m = _mm256_cmpeq_epi8(x, splat<c>()); }
 
 	template <char low, char high>
-	NUMBER_STACK_AVX2 static matches in_range(bytes x)
+	NUMBER_STACK_AVX2 static void in_range(matches &m, const bytes &x)
 	{
 		__m256i moved = _mm256_sub_epi8(x, splat<low>());
-		return _mm256_cmpeq_epi8(_mm256_min_epu8(moved, splat<high - low>()), moved);
+		m = _mm256_cmpeq_epi8(_mm256_min_epu8(moved, splat<high - low>()), moved);
 	}
 
-	NUMBER_STACK_AVX2 static matches either(matches a, matches b) { return _mm256_or_si256(a, b); }
+	NUMBER_STACK_AVX2 static void either(matches &m, const matches &a, const matches &b) { m = _mm256_or_si256(a, b); }
 
-	NUMBER_STACK_AVX2 static window_mask mask(matches m)
+	NUMBER_STACK_AVX2 static window_mask mask(const matches &m)
 	{
 		return static_cast<std::uint32_t>(_mm256_movemask_epi8(m));
 	}
 
-	NUMBER_STACK_AVX2 static void add_masks(matches a, matches b, window_mask &first, window_mask &second, unsigned i)
+	NUMBER_STACK_AVX2 static void add_masks(const matches &a, const matches &b, window_mask &first, window_mask &second, unsigned i)
 	{
 		first |= static_cast<window_mask>(mask(a) << i);
 		second |= static_cast<window_mask>(mask(b) << i);
@@ -156,35 +160,35 @@ struct avx512_vectors {
 #ifdef NUMBER_STACK_WINDOW_32
 	using bytes = __m256i;
 
-	NUMBER_STACK_AVX512 static bytes load(const unsigned char *p)
+	NUMBER_STACK_AVX512 static void load(bytes &x, const unsigned char *p)
 	{
-		return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+		x = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 	}
 
 	template <char c>
-	NUMBER_STACK_AVX512 static matches equal(bytes x) { return _mm256_cmpeq_epi8_mask(x, _mm256_set1_epi8(c)); }
+	NUMBER_STACK_AVX512 static void equal(matches &m, const bytes &x) { m = _mm256_cmpeq_epi8_mask(x, _mm256_set1_epi8(c)); }
 
 	template <char low, char high>
-	NUMBER_STACK_AVX512 static matches in_range(bytes x)
+	NUMBER_STACK_AVX512 static void in_range(matches &m, const bytes &x)
 	{
-		return _mm256_cmple_epu8_mask(_mm256_sub_epi8(x, _mm256_set1_epi8(low)), _mm256_set1_epi8(high - low));
+		m = _mm256_cmple_epu8_mask(_mm256_sub_epi8(x, _mm256_set1_epi8(low)), _mm256_set1_epi8(high - low));
 	}
 #else
 	using bytes = __m512i;
 
-	NUMBER_STACK_AVX512 static bytes load(const unsigned char *p) { return _mm512_loadu_si512(p); }
+	NUMBER_STACK_AVX512 static void load(bytes &x, const unsigned char *p) { x = _mm512_loadu_si512(p); }
 
 	template <char c>
-	NUMBER_STACK_AVX512 static matches equal(bytes x) { return _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c)); }
+	NUMBER_STACK_AVX512 static void equal(matches &m, const bytes &x) { m = _mm512_cmpeq_epi8_mask(x, _mm512_set1_epi8(c)); }
 
 	template <char low, char high>
-	NUMBER_STACK_AVX512 static matches in_range(bytes x)
+	NUMBER_STACK_AVX512 static void in_range(matches &m, const bytes &x)
 	{
-		return _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(low)), _mm512_set1_epi8(high - low));
+		m = _mm512_cmple_epu8_mask(_mm512_sub_epi8(x, _mm512_set1_epi8(low)), _mm512_set1_epi8(high - low));
 	}
 #endif
 
-	NUMBER_STACK_AVX512 static matches either(matches a, matches b) { return a | b; }
+	NUMBER_STACK_AVX512 static void either(matches &m, const matches &a, const matches &b) { m = a | b; }
 
 	// One step a window: i is 0.
 	NUMBER_STACK_AVX512 static void add_masks(matches a, matches b, window_mask &first, window_mask &second, unsigned)
@@ -209,38 +213,30 @@ struct neon_vectors {
 	};
 	using matches = bytes;
 
-	static bytes load(const unsigned char *p)
+	static void load(bytes &x, const unsigned char *p)
 	{
-		bytes x;
 		for (unsigned i = 0; i < WINDOW_SIZE / 16; ++i)
 			x.part[i] = vld1q_u8(p + 16 * i);
-		return x;
 	}
 
 	template <char c>
-	static matches equal(const bytes &x)
+	static void equal(matches &m, const bytes &x)
 	{
-		matches m;
 		for (unsigned i = 0; i < WINDOW_SIZE / 16; ++i)
 			m.part[i] = vceqq_u8(x.part[i], vdupq_n_u8(c));
-		return m;
 	}
 
 	template <char low, char high>
-	static matches in_range(const bytes &x)
+	static void in_range(matches &m, const bytes &x)
 	{
-		matches m;
 		for (unsigned i = 0; i < WINDOW_SIZE / 16; ++i)
 			m.part[i] = vcleq_u8(vsubq_u8(x.part[i], vdupq_n_u8(low)), vdupq_n_u8(high - low));
-		return m;
 	}
 
-	static matches either(const matches &a, const matches &b)
+	static void either(matches &m, const matches &a, const matches &b)
 	{
-		matches m;
 		for (unsigned i = 0; i < WINDOW_SIZE / 16; ++i)
 			m.part[i] = vorrq_u8(a.part[i], b.part[i]);
-		return m;
 	}
 
 	static uint8x16_t gather(const matches &m)
