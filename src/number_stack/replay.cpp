@@ -133,9 +133,10 @@ template <bool part>
 // window as one step, on a path that has it; else the numbers of a window
 // of plain numbers, a step each; else one careful read step, which alone
 // meets the end of the data, a byte that begins no number and a number
-// too long for a window.  (The plain window's steps are written out here:
-// as a function of their own they cost a quarter of an instruction a
-// number more.)
+// too long for a window.  (The plain window's steps are written out here,
+// their loop entered even where the window is not plain: as a function of
+// their own, or behind a test of their window, they cost 0.3 to 2
+// instructions a number more, measured on SSE2, AVX2 and NEON.)
 template <bool part, byte_class_path path>
 [[gnu::always_inline]] inline run_outcome replay_loop(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
@@ -174,41 +175,38 @@ template <bool part, byte_class_path path>
 				continue;
 			}
 		}
-		bool careful = true;
 		plain_window window;
-		if (read_plain_window<path, TAKES_WHOLE_WINDOWS<path>>(f.end, p, window)) {
-			careful = false;
-			for (window_mask starts = window.starts; starts != 0; starts &= starts - 1) {
-				unsigned start = lowest_set_bit(starts);
-				const unsigned char *number = window.base + start;
-				bool taken;
-				if (!((window.reformat >> start) & 1)) {
-					taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start),
-					                          zero_mask(window, start));
-				} else if (ten_digits_own_text(window, start)) {
-					taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start), 0);
-				} else {
-					std::int32_t value;
-					if (!plain_value(window, start, value)) {
-						// Too long for the window: the careful step takes it.
-						p = number;
-						careful = true;
-						break;
-					}
-					number_text text = text_of(value);
-					taken = take_number<part>(stack, top, o, highest, holes, out, text.bytes, text.length,
-					                          -std::ptrdiff_t{value == 0});
-				}
-				if (!taken) {
-					f.token = number;
-					std::int32_t value = 0;
-					plain_value(window, start, value);
-					outcome = stack_failure(f, value);
+		bool plain = read_plain_window<path, TAKES_WHOLE_WINDOWS<path>>(f.end, p, window);
+		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
+			unsigned start = lowest_set_bit(starts);
+			const unsigned char *number = window.base + start;
+			bool taken;
+			if (!((window.reformat >> start) & 1)) {
+				taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start),
+				                          zero_mask(window, start));
+			} else if (ten_digits_own_text(window, start)) {
+				taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start), 0);
+			} else {
+				std::int32_t value;
+				if (!plain_value(window, start, value)) {
+					// Too long for the window: the careful step takes it.
+					p = number;
+					plain = false;
 					break;
 				}
+				number_text text = text_of(value);
+				taken = take_number<part>(stack, top, o, highest, holes, out, text.bytes, text.length,
+				                          -std::ptrdiff_t{value == 0});
+			}
+			if (!taken) {
+				f.token = number;
+				std::int32_t value = 0;
+				plain_value(window, start, value);
+				outcome = stack_failure(f, value);
+				break;
 			}
 		}
-		if (careful)
+		if (!plain)
 			step_careful<part>(f, p, out, stack, top, o, highest, holes, outcome);
 		if (outcome.kind != failure::none)
 			break;
