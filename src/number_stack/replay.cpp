@@ -43,34 +43,10 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 	return outcome;
 }
 
-// The steps of a run's loop, each inlined into it.  The loop keeps its
-// cursors in locals, which the steps take by reference, so that the
-// compiler can hold them in registers: a store of an output byte could
-// alias them anywhere else.  `top` is the stack's top as top_offset, `o`
-// where the next line goes, `highest` in a part run the highest top since
-// its last hole.
-
-// Pushes or pops one number (push_or_pop): `text` is sixteen readable
-// bytes, `pop` all ones for a zero.  Where the stack refuses it, undoes
-// the step and returns false: the slot written stood above the top, and
-// the line is left past the output's end.
-[[gnu::always_inline]] inline bool push_or_pop_checked(number_stack &stack, std::ptrdiff_t &top, char *&o,
-                                                      const unsigned char *text, unsigned length, std::ptrdiff_t pop)
-{
-	char *const line = o;
-	o = push_or_pop(stack, top, text, length, pop, o);
-	if (!stack_holds(top)) [[unlikely]] {
-		o = line;
-		top -= top_offset(1) - (top_offset(2) & pop);
-		return false;
-	}
-	return true;
-}
-
 // A zero of a part run that found the part's stack empty: it pops a number
 // pushed before the part, and its line, left out, would have gone
 // `written` bytes into the part's output.  False where ten have gone
-// already.
+// already.  `highest` is the highest top since the last hole.
 [[gnu::always_inline]] inline bool leave_hole(stack_holes &holes, std::ptrdiff_t &highest, std::uint64_t written)
 {
 	if (holes.count == NUMBER_STACK_CAPACITY)
@@ -84,44 +60,6 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 	return true;
 }
 
-// One number taken by the stack, or by a hole in a part run; false where
-// both refuse it.
-template <bool part>
-[[gnu::always_inline]] inline bool take_number(number_stack &stack, std::ptrdiff_t &top, char *&o,
-                                               std::ptrdiff_t &highest, stack_holes *holes, const output &out,
-                                               const unsigned char *text, unsigned length, std::ptrdiff_t pop)
-{
-	if (!push_or_pop_checked(stack, top, o, text, length, pop)) [[unlikely]] {
-		if constexpr (part) {
-			if (pop != 0)
-				return leave_hole(*holes, highest, out.written + static_cast<std::size_t>(o - out.buffer.data()));
-		}
-		return false;
-	}
-	if constexpr (part)
-		highest = std::max(highest, top);
-	return true;
-}
-
-// One careful read step (read_number) and the number it gives, if any; a
-// failure in `outcome`.
-template <bool part>
-[[gnu::always_inline]] inline void step_careful(data_file &f, const unsigned char *&p, const output &out,
-                                                number_stack &stack, std::ptrdiff_t &top, char *&o,
-                                                std::ptrdiff_t &highest, stack_holes *holes, run_outcome &outcome)
-{
-	read_result r = read_number(f, p);
-	if (!r.converted) {
-		if (f.error != data_error::none)
-			outcome = data_failure(f);
-		return;
-	}
-	// The step keeps its own token.
-	number_text text = text_of(r.value);
-	if (!take_number<part>(stack, top, o, highest, holes, out, text.bytes, text.length, -std::ptrdiff_t{r.value == 0}))
-		outcome = stack_failure(f, r.value);
-}
-
 // The loop of a run.  A `part` run is one over part of the data, from a
 // stack whose numbers are unknown (see replay_part): only it keeps the
 // peak, and only where the stack refuses a number does it differ.
@@ -133,10 +71,11 @@ template <bool part>
 // window as one step, on a path that has it; else the numbers of a window
 // of plain numbers, a step each; else one careful read step, which alone
 // meets the end of the data, a byte that begins no number and a number
-// too long for a window.  (The plain window's steps are written out here,
-// their loop entered even where the window is not plain: as a function of
-// their own, or behind a test of their window, they cost 0.3 to 2
-// instructions a number more, measured on SSE2, AVX2 and NEON.)
+// too long for a window.  Each number goes through `take`: a push or pop
+// without a branch, undone where the stack refuses it, which in a part
+// run may leave a hole instead.  (The steps are written out here: as
+// functions of their own, inlined, they cost 0.3 to 2.6 instructions a
+// number more, measured on SSE2, AVX2, NEON and the portable path.)
 template <bool part, byte_class_path path>
 [[gnu::always_inline]] inline run_outcome replay_loop(data_file &f, output &out, number_stack &given, stack_holes *holes)
 {
@@ -147,21 +86,44 @@ template <bool part, byte_class_path path>
 		outcome.kind = failure::out_of_memory;
 		return outcome;
 	}
-	// A copy that no output byte can alias, as the cursors.
+	// A copy that no output byte can alias, as the cursors below.
 	number_stack stack = given;
 	if constexpr (TAKES_WHOLE_WINDOWS<path>)
 		assert(texts_ended(stack));
+	// The cursors live in locals for the length of the loop, so that the
+	// compiler can keep them in registers: a store of an output byte could
+	// otherwise alias them.
+	const unsigned char *p = f.pos;
 	char *const line_start = out.buffer.data();
 	// Room is made once a window, for as many lines as a window can pop.
 	static_assert(MIN_OUTPUT_BUFFER >= MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH);
 	assert(out.buffer.size() >= MIN_OUTPUT_BUFFER);
 	char *const last_window = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
-	const unsigned char *p = f.pos;
 	char *o = line_start + out.used;
 	std::ptrdiff_t top = top_offset(stack.top);
-	std::ptrdiff_t highest = top;
+	std::ptrdiff_t highest = top; // since the last hole
 	run_outcome outcome;
 	std::uint64_t whole_windows = 0;
+	plain_window window;
+	// Pushes or pops one number, or leaves a hole; false when the stack
+	// refuses it.  `text` is sixteen readable bytes; `pop` is all ones for
+	// a zero (see push_or_pop).
+	auto take = [&](const unsigned char *text, unsigned length, std::ptrdiff_t pop) {
+		char *const line = o;
+		o = push_or_pop(stack, top, text, length, pop, o);
+		if (!stack_holds(top)) [[unlikely]] {
+			o = line;
+			top -= top_offset(1) - (top_offset(2) & pop);
+			if constexpr (part) {
+				if (pop != 0)
+					return leave_hole(*holes, highest, out.written + static_cast<std::size_t>(o - line_start));
+			}
+			return false;
+		}
+		if constexpr (part)
+			highest = std::max(highest, top);
+		return true;
+	};
 	while (!at_end_of_data(f)) {
 		if (o > last_window) {
 			out.used = static_cast<std::size_t>(o - line_start);
@@ -175,17 +137,15 @@ template <bool part, byte_class_path path>
 				continue;
 			}
 		}
-		plain_window window;
 		bool plain = read_plain_window<path, TAKES_WHOLE_WINDOWS<path>>(f.end, p, window);
 		for (window_mask starts = plain ? window.starts : 0; starts != 0; starts &= starts - 1) {
 			unsigned start = lowest_set_bit(starts);
 			const unsigned char *number = window.base + start;
 			bool taken;
 			if (!((window.reformat >> start) & 1)) {
-				taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start),
-				                          zero_mask(window, start));
+				taken = take(number, plain_length(window, start), zero_mask(window, start));
 			} else if (ten_digits_own_text(window, start)) {
-				taken = take_number<part>(stack, top, o, highest, holes, out, number, plain_length(window, start), 0);
+				taken = take(number, plain_length(window, start), 0);
 			} else {
 				std::int32_t value;
 				if (!plain_value(window, start, value)) {
@@ -195,8 +155,7 @@ template <bool part, byte_class_path path>
 					break;
 				}
 				number_text text = text_of(value);
-				taken = take_number<part>(stack, top, o, highest, holes, out, text.bytes, text.length,
-				                          -std::ptrdiff_t{value == 0});
+				taken = take(text.bytes, text.length, -std::ptrdiff_t{value == 0});
 			}
 			if (!taken) {
 				f.token = number;
@@ -206,8 +165,19 @@ template <bool part, byte_class_path path>
 				break;
 			}
 		}
-		if (!plain)
-			step_careful<part>(f, p, out, stack, top, o, highest, holes, outcome);
+		if (!plain) {
+			read_result r = read_number(f, p);
+			if (!r.converted) {
+				if (f.error == data_error::none)
+					continue;
+				outcome = data_failure(f);
+				break;
+			}
+			// The step keeps its own token.
+			number_text text = text_of(r.value);
+			if (!take(text.bytes, text.length, -std::ptrdiff_t{r.value == 0}))
+				outcome = stack_failure(f, r.value);
+		}
 		if (outcome.kind != failure::none)
 			break;
 	}
