@@ -1,10 +1,10 @@
-# Writes packaging/changelog, kept in Debian's form, as the RPM's
+# Writes debian/changelog, kept in Debian's form, as the RPM's
 # %changelog into ${PROJECT_BINARY_DIR}/rpm_changelog: one entry a
 # version, newest first, each headed by its day, its maintainer and
 # VERSION-1, with a "- " before each item.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog lines)
+file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog lines)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
-  CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+  CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
 set(rpm_changelog "")
 set(items "")
 foreach(line IN LISTS lines)
