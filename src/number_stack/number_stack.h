@@ -17,7 +17,7 @@ inline constexpr int NUMBER_STACK_CAPACITY = 10;
 // Whether the run's loop on `path` takes a window as one step
 // (step_whole_window.h), besides a step a number.
 template <byte_class_path path>
-inline constexpr bool TAKES_WHOLE_WINDOWS = path == byte_class_path::avx512_vbmi2 && path_entry<path>::built;
+inline constexpr bool TAKES_WHOLE_WINDOWS = number_window_reader<path>::built && path_entry<path>::built;
 
 // The bytes of the slots (below).
 inline constexpr unsigned NUMBER_STACK_SLOTS_SIZE = (NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE;

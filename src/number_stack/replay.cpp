@@ -132,7 +132,7 @@ template <bool part, byte_class_path path>
 			o = line_start;
 		}
 		if constexpr (TAKES_WHOLE_WINDOWS<path>) {
-			if (step_whole_window(f.end, p, stack, top, o, highest)) {
+			if (step_whole_window<path>(f.end, p, stack, top, o, highest)) {
 				++whole_windows;
 				continue;
 			}

@@ -1,7 +1,8 @@
 // A window of numbers as one step: which number each zero pops, found for
 // eight numbers at a time by one byte shuffle, then the popped lines
-// written four at a time, with no step a number.  On the AVX-512 VBMI2
-// path only (read_number_window.h).
+// written four at a time (AVX-512 VBMI2) or one at a time (AVX2), with no
+// step a number.  On the paths that have a number_window_reader
+// (read_number_window.h).
 //
 // For the length of a window the stack is a vector of sixteen one-byte
 // offsets into the stack's slots and the window's copy after them
@@ -38,7 +39,7 @@ inline bool texts_ended(const number_stack &stack)
 	return true;
 }
 
-#ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
+#if defined(NUMBER_STACK_HAVE_AVX512_VBMI2) || defined(NUMBER_STACK_HAVE_AVX2_WINDOW)
 // What eight numbers in a row do to the stack, for each pattern of them
 // (bit k set where the k-th is a zero).  `moved` shuffles sixteen bytes:
 // the offsets of the stack's top eight levels (the top last), then the
@@ -113,12 +114,12 @@ constexpr level_list make_slot_levels()
 
 inline constexpr level_list SLOT_LEVELS = make_slot_levels();
 
-NUMBER_STACK_AVX512_VBMI2 inline __m128i load_levels(const unsigned char *at)
+NUMBER_STACK_AVX2 inline __m128i load_levels(const unsigned char *at)
 {
 	return _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
 }
 
-NUMBER_STACK_AVX512_VBMI2 inline void store_levels(unsigned char *at, __m128i levels)
+NUMBER_STACK_AVX2 inline void store_levels(unsigned char *at, __m128i levels)
 {
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(at), levels);
 }
@@ -126,7 +127,7 @@ NUMBER_STACK_AVX512_VBMI2 inline void store_levels(unsigned char *at, __m128i le
 // Moves eight numbers through the stack of offsets `levels`, as the table
 // says for `pattern`: `eight` is the numbers' offsets in the window.
 // Writes the offsets that the zeros pop at `popped`, eight bytes.
-NUMBER_STACK_AVX512_VBMI2 inline __m128i move_eight(__m128i levels, const unsigned char *eight, unsigned pattern,
+NUMBER_STACK_AVX2 inline __m128i move_eight(__m128i levels, const unsigned char *eight, unsigned pattern,
                                                    unsigned char *popped)
 {
 	__m128i numbers = _mm_add_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(eight)),
@@ -140,7 +141,7 @@ NUMBER_STACK_AVX512_VBMI2 inline __m128i move_eight(__m128i levels, const unsign
 
 // Copies the sixteen bytes of a text at `from` to `to`, and returns its
 // length, found from the byte below '!' that ends it.
-NUMBER_STACK_AVX512_VBMI2 inline unsigned copy_text(void *to, const unsigned char *from)
+NUMBER_STACK_AVX2 inline unsigned copy_text(void *to, const unsigned char *from)
 {
 	__m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(to), text);
@@ -150,6 +151,11 @@ NUMBER_STACK_AVX512_VBMI2 inline unsigned copy_text(void *to, const unsigned cha
 	return _tzcnt_u32(static_cast<unsigned>(_mm_movemask_epi8(ended)));
 }
 
+// Where the lines are written: the popped texts' offsets at `popped`,
+// `pops` of them, and after them at least eight offsets of slot 0, an
+// empty text.  Each text's end is the first byte below '!'.  Returns where
+// the next line goes; past it, up to 64 bytes of no meaning.
+#ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // The lines of the four texts at the offsets `at`, written at `to` in one
 // store of 64 bytes; returns where the next line goes.  Each text takes a
 // lane of 16 bytes; its end, the first byte below '!', is found in every
@@ -172,6 +178,41 @@ NUMBER_STACK_AVX512_VBMI2 inline char *write_four_lines(char *to, const unsigned
 	return to + std::popcount(kept);
 }
 
+NUMBER_STACK_AVX512_VBMI2 inline char *write_lines_vbmi2(char *o, const unsigned char *texts, const unsigned char *popped,
+                                                       unsigned pops)
+{
+	unsigned line = 0;
+	do {
+		o = write_four_lines(o, texts, popped + line);
+		line += 4;
+	} while (line < pops);
+	// The lines past the last pop are CR LF alone.
+	return o - 2 * (line - pops);
+}
+#endif
+
+#ifdef NUMBER_STACK_HAVE_AVX2_WINDOW
+// One line: the text's sixteen bytes, then CR LF over its end.
+NUMBER_STACK_AVX2 inline char *write_one_line(char *to, const unsigned char *text)
+{
+	unsigned length = copy_text(to, text);
+	std::memcpy(to + length, "\r\n\0", 4);
+	return to + length + 2;
+}
+
+NUMBER_STACK_AVX2 inline char *write_lines_avx2(char *o, const unsigned char *texts, const unsigned char *popped,
+                                              unsigned pops)
+{
+	unsigned line = 0;
+	do {
+		o = write_one_line(o, texts + popped[line]);
+		o = write_one_line(o, texts + popped[line + 1]);
+		line += 2;
+	} while (line < pops);
+	return o - 2 * (line - pops);
+}
+#endif
+
 // The room that the run's loop keeps for a window's lines holds them, and
 // the last store of four.
 static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH + 64);
@@ -184,6 +225,7 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 // `offset` is the stack's top (top_offset), `o` where the next line goes,
 // with room for a window's lines and 64 bytes, `highest` the highest top
 // seen, which the window raises to its own.
+template <byte_class_path path>
 [[gnu::always_inline]] inline bool step_whole_window(const unsigned char *data_end, const unsigned char *&p,
                                                        number_stack &stack, std::ptrdiff_t &offset, char *&o,
                                                        std::ptrdiff_t &highest)
@@ -191,7 +233,7 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 	unsigned char *const texts = stack.slots;
 	number_window window;
 	const unsigned char *next = p;
-	if (!read_number_window(data_end, next, texts + WINDOW_COPY_AT, window))
+	if (!read_number_window<path>(data_end, next, texts + WINDOW_COPY_AT, window))
 		return false;
 	const unsigned count = window.count;
 	std::uint64_t pattern = window.zeros | ALTERNATE << count;
@@ -227,17 +269,16 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 	if (high > NUMBER_STACK_CAPACITY)
 		return false;
 
-	// The lines, four at a time: those past the last pop print slot 0,
-	// which is empty, and the next window's lines or the buffer's end
-	// write over them.
+	// The lines: those past the last pop print slot 0, which is empty, and
+	// the next window's lines or the buffer's end write over them.
 	pops = static_cast<unsigned>(std::popcount(window.zeros));
 	std::memset(popped + pops, 0, 8);
-	unsigned line = 0;
-	do {
-		o = write_four_lines(o, texts, popped + line);
-		line += 4;
-	} while (line < pops);
-	o -= 2 * (line - pops);
+#ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
+	if constexpr (path == byte_class_path::avx512_vbmi2)
+		o = write_lines_vbmi2(o, texts, popped, pops);
+	else
+#endif
+		o = write_lines_avx2(o, texts, popped, pops);
 
 	// The numbers this window left on the stack, from the lowest level it
 	// reached, into their slots, two levels at a time: those above the
@@ -261,6 +302,7 @@ static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_
 }
 #else
 // No path of this target takes whole windows.
+template <byte_class_path>
 inline bool step_whole_window(const unsigned char *, const unsigned char *&, number_stack &, std::ptrdiff_t &, char *&,
                               std::ptrdiff_t &)
 {
