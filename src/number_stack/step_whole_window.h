@@ -141,14 +141,18 @@ NUMBER_STACK_AVX2 inline __m128i move_eight(__m128i levels, const unsigned char 
 
 // Copies the sixteen bytes of a text at `from` to `to`, and returns its
 // length, found from the byte below '!' that ends it.
-NUMBER_STACK_AVX2 inline unsigned copy_text(void *to, const unsigned char *from)
+NUMBER_STACK_AVX2 inline std::size_t copy_text(void *to, const unsigned char *from)
 {
 	__m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(to), text);
-	__m128i ended = _mm_cmpgt_epi8(_mm_set1_epi8('!'), text);
+	__m128i bang = _mm_set1_epi8('!');
+	// Hides that the bytes are all '!': GCC makes the compare with it a
+	// minimum and a compare with ' ', an instruction more.
+	__asm__("" : "+x"(bang));
+	__m128i ended = _mm_cmpgt_epi8(bang, text);
 	// A text with no end in sixteen bytes is one above the top, of no
 	// meaning: its length is 32.
-	return _tzcnt_u32(static_cast<unsigned>(_mm_movemask_epi8(ended)));
+	return _tzcnt_u64(static_cast<unsigned>(_mm_movemask_epi8(ended)));
 }
 
 // Where the lines are written: the popped texts' offsets at `popped`,
@@ -195,7 +199,7 @@ NUMBER_STACK_AVX512_VBMI2 inline char *write_lines_vbmi2(char *o, const unsigned
 // One line: the text's sixteen bytes, then CR LF over its end.
 NUMBER_STACK_AVX2 inline char *write_one_line(char *to, const unsigned char *text)
 {
-	unsigned length = copy_text(to, text);
+	std::size_t length = copy_text(to, text);
 	std::memcpy(to + length, "\r\n\0", 4);
 	return to + length + 2;
 }
@@ -203,12 +207,16 @@ NUMBER_STACK_AVX2 inline char *write_one_line(char *to, const unsigned char *tex
 NUMBER_STACK_AVX2 inline char *write_lines_avx2(char *o, const unsigned char *texts, const unsigned char *popped,
                                               unsigned pops)
 {
+	// Eight lines, sixteen or 32, whatever the count within them: a loop
+	// of a line or two at a time would mispredict its end in most windows.
+	const unsigned lines = pops <= 8 ? 8 : pops <= 16 ? 16 : 32;
 	unsigned line = 0;
 	do {
-		o = write_one_line(o, texts + popped[line]);
-		o = write_one_line(o, texts + popped[line + 1]);
-		line += 2;
-	} while (line < pops);
+#pragma GCC unroll 8
+		for (unsigned i = 0; i < 8; ++i)
+			o = write_one_line(o, texts + popped[line + i]);
+		line += 8;
+	} while (line < lines);
 	return o - 2 * (line - pops);
 }
 #endif
@@ -243,13 +251,15 @@ template <byte_class_path path>
 	// Eight numbers at a time: which each zero pops, and which stay
 	// pushed.  Two groups, or four: a count of groups that varied from
 	// window to window would mispredict its loop's end in many of them.
-	alignas(16) unsigned char popped[WINDOW_SIZE + 8];
+	alignas(16) unsigned char popped[WINDOW_SIZE + 32];
 	const int start = top_of(offset);
 	__m128i levels = load_levels(SLOT_LEVELS.at + start);
 	int depth = start, low = start, high = start;
 	unsigned pops = 0;
-	const unsigned groups = count > 2 * 8 ? 4 * 8 : 2 * 8;
-	for (unsigned group = 0; group < groups; group += 8) {
+#pragma GCC unroll 4
+	for (unsigned group = 0; group < 4 * 8; group += 8) {
+		if (group == 2 * 8 && count <= 2 * 8)
+			break;
 		unsigned bits = static_cast<unsigned>(pattern >> group) & 0xff;
 		int bottom = depth - EIGHT_NUMBERS.below[bits];
 		// A zero on an empty stack: the step a number says so, or leaves a
@@ -261,7 +271,7 @@ template <byte_class_path path>
 		// A group past the last number starts on the push of nothing that
 		// may be left above the top: it reaches no depth.
 		int reached = depth + EIGHT_NUMBERS.above[(past >> group) & 0xff];
-		high = std::max(high, group < count ? reached : high);
+		high = std::max(high, reached & -static_cast<int>(group < count));
 		unsigned popping = static_cast<unsigned>(std::popcount(bits));
 		pops += popping;
 		depth += 8 - 2 * static_cast<int>(popping);
@@ -272,7 +282,7 @@ template <byte_class_path path>
 	// The lines: those past the last pop print slot 0, which is empty, and
 	// the next window's lines or the buffer's end write over them.
 	pops = static_cast<unsigned>(std::popcount(window.zeros));
-	std::memset(popped + pops, 0, 8);
+	std::memset(popped + pops, 0, 32);
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 	if constexpr (path == byte_class_path::avx512_vbmi2)
 		o = write_lines_vbmi2(o, texts, popped, pops);
@@ -287,14 +297,22 @@ template <byte_class_path path>
 	const int end = start + static_cast<int>(count) - 2 * static_cast<int>(pops);
 	alignas(16) unsigned char final_levels[32] = {};
 	store_levels(final_levels, levels);
-	int level = low;
-	do {
-		for (int i = 0; i < 2; ++i, ++level) {
-			std::ptrdiff_t slot = top_offset(level + 1);
-			stack.lengths[slot] =
-			    static_cast<unsigned char>(copy_text(texts + slot, texts + final_levels[16 - depth + level]));
-		}
-	} while (level < end);
+	// Four levels whatever the window changed, from the lowest it reached
+	// or below, which are copied onto themselves: a loop over as many as
+	// it changed would mispredict its end in a window in two.  The rest,
+	// in few windows, one at a time.
+	int level = std::min(low, NUMBER_STACK_CAPACITY - 4);
+#pragma GCC unroll 4
+	for (int i = 0; i < 4; ++i, ++level) {
+		std::ptrdiff_t slot = top_offset(level + 1);
+		stack.lengths[slot] =
+		    static_cast<unsigned char>(copy_text(texts + slot, texts + final_levels[16 - depth + level]));
+	}
+	for (; level < end; ++level) {
+		std::ptrdiff_t slot = top_offset(level + 1);
+		stack.lengths[slot] =
+		    static_cast<unsigned char>(copy_text(texts + slot, texts + final_levels[16 - depth + level]));
+	}
 	offset = top_offset(end);
 	highest = std::max(highest, top_offset(high));
 	p = next;
