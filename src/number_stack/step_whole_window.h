@@ -269,9 +269,10 @@ template <byte_class_path path>
 		levels = move_eight(levels, window.at + group, bits, popped + pops);
 		low = std::min(low, bottom);
 		// A group past the last number starts on the push of nothing that
-		// may be left above the top: it reaches no depth.
-		int reached = depth + EIGHT_NUMBERS.above[(past >> group) & 0xff];
-		high = std::max(high, reached & -static_cast<int>(group < count));
+		// may be left above the top, and pushes nothing: it reaches at most
+		// the depth below its start.
+		int reached = depth + EIGHT_NUMBERS.above[(past >> group) & 0xff] - static_cast<int>(group >= count);
+		high = std::max(high, reached);
 		unsigned popping = static_cast<unsigned>(std::popcount(bits));
 		pops += popping;
 		depth += 8 - 2 * static_cast<int>(popping);

@@ -81,9 +81,10 @@ struct number_window_reader<byte_class_path::avx512_vbmi2> {
 
 #ifdef NUMBER_STACK_HAVE_AVX2_WINDOW
 // The places of the set bits of each byte, the lowest first, eight bytes
-// an entry: one load gives eight bits' offsets.
+// an entry: one load gives eight bits' offsets; and how many.
 struct bit_places_table {
 	std::uint64_t of[256];
+	unsigned char count[256];
 };
 
 constexpr bit_places_table make_bit_places()
@@ -94,6 +95,7 @@ constexpr bit_places_table make_bit_places()
 		for (unsigned bit = 0; bit < 8; ++bit)
 			if ((byte >> bit) & 1)
 				table.of[byte] |= std::uint64_t{bit} << (8 * n++);
+		table.count[byte] = static_cast<unsigned char>(n);
 	}
 	return table;
 }
@@ -128,15 +130,20 @@ struct number_window_reader<byte_class_path::avx2> {
 		return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(bits, WHICH_BYTE), BIT), BIT);
 	}
 
+	// Marks are few (a negative number with leading zeros): the blend
+	// only where there are any.
 	NUMBER_STACK_AVX2 static void copy_marked(unsigned char *copy, const unsigned char *p, window_mask marked)
 	{
-		__m256i bits = _mm256_set1_epi64x(static_cast<long long>(marked));
-		__m256i minus = _mm256_set1_epi8('-');
 		__m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 		__m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
-		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy), _mm256_blendv_epi8(low, minus, spread(bits)));
-		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy + 32),
-		                    _mm256_blendv_epi8(high, minus, spread(_mm256_srli_epi64(bits, 32))));
+		if (marked != 0) [[unlikely]] {
+			__m256i bits = _mm256_set1_epi64x(static_cast<long long>(marked));
+			__m256i minus = _mm256_set1_epi8('-');
+			low = _mm256_blendv_epi8(low, minus, spread(bits));
+			high = _mm256_blendv_epi8(high, minus, spread(_mm256_srli_epi64(bits, 32)));
+		}
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy), low);
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy + 32), high);
 	}
 
 	// Eight steps whatever the count, so that no loop's end mispredicts:
@@ -145,12 +152,18 @@ struct number_window_reader<byte_class_path::avx2> {
 	NUMBER_STACK_AVX2 static void offsets(window_mask numbers, unsigned char *at)
 	{
 		_mm256_storeu_si256(reinterpret_cast<__m256i *>(at), _mm256_setzero_si256());
-		unsigned count = 0;
+		// The mask's bytes from memory: a byte loaded is one instruction,
+		// one shifted out of a register two.
+		unsigned char bytes[8];
+		std::memcpy(bytes, &numbers, sizeof bytes);
+		std::size_t count = 0;
+		std::uint64_t base = 0;
+#pragma GCC unroll 8
 		for (unsigned i = 0; i < 8; ++i) {
-			unsigned byte = static_cast<unsigned>(numbers >> (8 * i)) & 0xff;
-			std::uint64_t places = BIT_PLACES.of[byte] + 0x0808080808080808u * i;
+			std::uint64_t places = BIT_PLACES.of[bytes[i]] + base;
 			std::memcpy(at + count, &places, sizeof places);
-			count += static_cast<unsigned>(std::popcount(byte));
+			count += BIT_PLACES.count[bytes[i]];
+			base += 0x0808080808080808u;
 		}
 	}
 
