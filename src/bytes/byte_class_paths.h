@@ -89,7 +89,8 @@ struct path_entry<byte_class_path::sse2> : unbuilt_path {
 
 #ifdef NUMBER_STACK_HAVE_AVX2_AVX512
 // AVX2 and AVX-512 paths also take BMI1 and BMI2 (shrx, blsr, andn,
-// tzcnt) in their loops: their checks ask for them.
+// tzcnt, and pext for AVX2's whole windows) in their loops, and AVX2
+// popcnt: their checks ask for them.
 template <>
 struct path_entry<byte_class_path::avx2> {
 	static constexpr const char *name = "avx2";

@@ -30,7 +30,7 @@
 #else
 #define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
 // AVX2 with a window of 64 bytes taken as one step, its offsets from a
-// table and its lines one at a time (read_number_window.h,
+// table and its lines one store at a time (read_number_window.h,
 // step_whole_window.h).
 #define NUMBER_STACK_HAVE_AVX2_WINDOW 1
 // AVX-512 with VBMI2's byte compress, and popcnt: a window of 64 bytes
