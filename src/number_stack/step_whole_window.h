@@ -156,8 +156,8 @@ NUMBER_STACK_AVX2 inline std::size_t copy_text(void *to, const unsigned char *fr
 }
 
 // Where the lines are written: the popped texts' offsets at `popped`,
-// `pops` of them, and after them at least eight offsets of slot 0, an
-// empty text.  Each text's end is the first byte below '!'.  Returns where
+// `pops` of them, and after them offsets of slot 0, an empty text, to the
+// 32nd at least.  Each text's end is the first byte below '!'.  Returns where
 // the next line goes; past it, up to 64 bytes of no meaning.
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // The lines of the four texts at the offsets `at`, written at `to` in one
