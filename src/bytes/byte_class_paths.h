@@ -121,7 +121,7 @@ struct path_entry<byte_class_path::avx512> {
 	{
 		return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
 		       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-		       (WINDOW_SIZE == 64 || __builtin_cpu_supports("avx512vl"));
+		       __builtin_cpu_supports("popcnt") && (WINDOW_SIZE == 64 || __builtin_cpu_supports("avx512vl"));
 	}
 	NUMBER_STACK_AVX512 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx512_vectors>(p); }
 	NUMBER_STACK_AVX512 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)

@@ -12,8 +12,8 @@
 // i686 target has none of them, so there every one is compiled for its
 // own instructions, and the run's loop for each path with it (replay.cpp).
 // The AVX2 and AVX-512 paths take BMI1 and BMI2 (shrx, blsr, andn, tzcnt)
-// in their loops too, and AVX2 popcnt, which every processor with AVX2 has
-// but which Clang does not take AVX2 to imply.
+// in their loops too, and popcnt, which every processor with AVX2 has but
+// which Clang does not take AVX2 to imply.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(NUMBER_STACK_PORTABLE)
 #include <immintrin.h>
 #define NUMBER_STACK_HAVE_SSE2 1
@@ -26,12 +26,12 @@
 #define NUMBER_STACK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
 #ifdef NUMBER_STACK_WINDOW_32
 // A window of 32 bytes: AVX-512's compares into masks, on 256 bits.
-#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2")))
+#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2,popcnt")))
 #else
-#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
-// AVX2 with a window of 64 bytes taken as one step, its offsets from a
-// table and its lines one store at a time (read_number_window.h,
-// step_whole_window.h).
+#define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt")))
+// AVX2, and AVX-512 without VBMI2, with a window of 64 bytes taken as
+// one step, its offsets from a table and its lines one store at a time
+// (read_number_window.h, step_whole_window.h).
 #define NUMBER_STACK_HAVE_AVX2_WINDOW 1
 // AVX-512 with VBMI2's byte compress, and popcnt: a window of 64 bytes
 // taken as one step (read_number_window.h, step_whole_window.h).

@@ -6,8 +6,8 @@
 
 // A path is one instruction set's way through the byte work: how a
 // window's bytes are classified and a byte counted, and the run's loop
-// compiled for its instructions, which on avx512_vbmi2 and avx2 also takes
-// a window as one step.  Every path gives the same classes, counts and output;
+// compiled for its instructions, which on 64-byte windows (avx2, avx512,
+// avx512_vbmi2) also takes a window as one step.  Every path gives the same classes, counts and output;
 // which are built depends on the target, which run on the processor.
 enum class byte_class_path { portable, sse2, avx2, avx512, avx512_vbmi2, neon };
 

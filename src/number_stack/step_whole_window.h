@@ -1,8 +1,8 @@
 // A window of numbers as one step: which number each zero pops, found for
 // eight numbers at a time by one byte shuffle, then the popped lines
-// written four at a time (AVX-512 VBMI2) or one at a time (AVX2), with no
-// step a number.  On the paths that have a number_window_reader
-// (read_number_window.h).
+// written four at a time (AVX-512 VBMI2) or one at a time (AVX2, and
+// AVX-512 without VBMI2), with no step a number.  On the paths that have
+// a number_window_reader (read_number_window.h).
 //
 // For the length of a window the stack is a vector of sixteen one-byte
 // offsets into the stack's slots and the window's copy after them

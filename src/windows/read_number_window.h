@@ -2,8 +2,9 @@
 // step: each number's printed text ready in a copy of the window, where it
 // starts, and which numbers are zeros.  Where read_plain_window.h gives the
 // starts for a step a number, this leaves no number's bytes to look at.
-// On the AVX-512 VBMI2 and AVX2 paths, which differ only in how a mask
-// becomes bytes: each has its `number_window_reader`.
+// On the AVX-512 VBMI2, AVX-512 and AVX2 paths, which differ only in how
+// a window is classified and how a mask becomes bytes: each has its
+// `number_window_reader`.
 #ifndef NUMBER_STACK_READ_NUMBER_WINDOW_H
 #define NUMBER_STACK_READ_NUMBER_WINDOW_H
 
@@ -173,6 +174,13 @@ struct number_window_reader<byte_class_path::avx2> {
 	{
 		return _pext_u64(bits, numbers);
 	}
+};
+
+// AVX-512 without VBMI2 has no byte compress either: AVX2's reader on
+// AVX-512's classes.
+template <>
+struct number_window_reader<byte_class_path::avx512> : number_window_reader<byte_class_path::avx2> {
+	using vectors = avx512_vectors;
 };
 #endif
 
