@@ -89,8 +89,8 @@ struct path_entry<byte_class_path::sse2> : unbuilt_path {
 
 #ifdef NUMBER_STACK_HAVE_AVX2_AVX512
 // AVX2 and AVX-512 paths also take BMI1 and BMI2 (shrx, blsr, andn,
-// tzcnt, and pext for AVX2's whole windows) in their loops, and AVX2
-// popcnt: their checks ask for them.
+// tzcnt, and pext for their whole windows) and popcnt in their loops:
+// their checks ask for them.
 template <>
 struct path_entry<byte_class_path::avx2> {
 	static constexpr const char *name = "avx2";
@@ -146,8 +146,7 @@ struct path_entry<byte_class_path::avx512_vbmi2> : path_entry<byte_class_path::a
 	static constexpr const char *name = "avx512vbmi2";
 	static bool supported()
 	{
-		return path_entry<byte_class_path::avx512>::supported() && __builtin_cpu_supports("avx512vbmi2") &&
-		       __builtin_cpu_supports("popcnt");
+		return path_entry<byte_class_path::avx512>::supported() && __builtin_cpu_supports("avx512vbmi2");
 	}
 	template <typename Job, typename... Args>
 	[[gnu::flatten]] NUMBER_STACK_AVX512_VBMI2 static auto enter(Args &...args)

@@ -11,9 +11,9 @@
 // On x86, SSE2, AVX2 and AVX-512.  SSE2 is the baseline of x86_64; the
 // i686 target has none of them, so there every one is compiled for its
 // own instructions, and the run's loop for each path with it (replay.cpp).
-// The AVX2 and AVX-512 paths take BMI1 and BMI2 (shrx, blsr, andn, tzcnt)
-// in their loops too, and popcnt, which every processor with AVX2 has but
-// which Clang does not take AVX2 to imply.
+// The AVX2 and AVX-512 paths take BMI1 and BMI2 (shrx, blsr, andn, tzcnt,
+// pext) in their loops too, and popcnt, which every processor with AVX2
+// has but which Clang does not take AVX2 to imply.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__) && !defined(NUMBER_STACK_PORTABLE)
 #include <immintrin.h>
 #define NUMBER_STACK_HAVE_SSE2 1

@@ -151,7 +151,7 @@ NUMBER_STACK_AVX2 inline std::size_t copy_text(void *to, const unsigned char *fr
 	__asm__("" : "+x"(bang));
 	__m128i ended = _mm_cmpgt_epi8(bang, text);
 	// A text with no end in sixteen bytes is one above the top, of no
-	// meaning: its length is 32.
+	// meaning: its length is 64.
 	return _tzcnt_u64(static_cast<unsigned>(_mm_movemask_epi8(ended)));
 }
 
@@ -292,9 +292,9 @@ template <byte_class_path path>
 		o = write_lines_avx2(o, texts, popped, pops);
 
 	// The numbers this window left on the stack, from the lowest level it
-	// reached, into their slots, two levels at a time: those above the
-	// top take slots unused, or the window's copy, now read.  Level l's
-	// offset is at 16 - depth + l; past the top, slot 0's.
+	// reached, into their slots: those above the top take slots unused.
+	// Level l's offset is at 16 - depth + l; past the top, slot 0's, or
+	// at the top's end that of the push of nothing left above it.
 	const int end = start + static_cast<int>(count) - 2 * static_cast<int>(pops);
 	alignas(16) unsigned char final_levels[32] = {};
 	store_levels(final_levels, levels);

@@ -27,10 +27,9 @@ struct number_window {
 	std::uint64_t zeros;
 	// The offset in the copy of each nonzero number's text, in the order of
 	// the data; a zero's is its last digit's.  Past the count, up to 32,
-	// an offset in the copy of no meaning.  Eight bytes more than the
-	// window, for readers that store eight offsets at a time.  Stored
-	// unaligned: 64-bit Windows aligns no stack to more than 16 bytes.
-	unsigned char at[WINDOW_SIZE + 8];
+	// an offset in the copy of no meaning.  Stored unaligned: 64-bit
+	// Windows aligns no stack to more than 16 bytes.
+	unsigned char at[WINDOW_SIZE];
 };
 
 // What differs between the paths that take whole windows, one reader each:
