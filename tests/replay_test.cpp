@@ -322,6 +322,12 @@ TEST(Replay, PartLeavesHolesAndPeak)
 	    {"an eleventh number of its own", "1 2 3 4 5 6 7 8 9 10 11", "", {}, 10, 10, failure::stack_full},
 	    {"its peak at its end", "1 2 3 4 5 6 7 8", "", {}, 8, 8, failure::none},
 	    {"its peak after a hole, at its end", "0 1 2 3 4 5 6 7", "", {0}, 6, 7, failure::none},
+	    // A window that its hole keeps from being taken whole, between
+	    // windows that are: from the stack that its numbers leave, taken a
+	    // step each, it could be taken whole once more.
+	    {"a hole in a window between whole ones",
+	     "1 0" + std::string(WINDOW_SIZE - 1, ' ') + "0 1 2 0" + WINDOW_OF_BLANKS,
+	     "1\r\n2\r\n", {3}, 1, 1, failure::none},
 	};
 	for (const auto &c : cases) {
 		for (byte_class_path path : BYTE_CLASS_PATHS) {
