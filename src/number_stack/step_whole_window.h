@@ -302,18 +302,17 @@ template <byte_class_path path>
 	// or below, which are copied onto themselves: a loop over as many as
 	// it changed would mispredict its end in a window in two.  The rest,
 	// in few windows, one at a time.
+	auto keep = [&](int level) {
+		std::ptrdiff_t slot = top_offset(level + 1);
+		stack.lengths[slot] =
+		    static_cast<unsigned char>(copy_text(texts + slot, texts + final_levels[16 - depth + level]));
+	};
 	int level = std::min(low, NUMBER_STACK_CAPACITY - 4);
 #pragma GCC unroll 4
-	for (int i = 0; i < 4; ++i, ++level) {
-		std::ptrdiff_t slot = top_offset(level + 1);
-		stack.lengths[slot] =
-		    static_cast<unsigned char>(copy_text(texts + slot, texts + final_levels[16 - depth + level]));
-	}
-	for (; level < end; ++level) {
-		std::ptrdiff_t slot = top_offset(level + 1);
-		stack.lengths[slot] =
-		    static_cast<unsigned char>(copy_text(texts + slot, texts + final_levels[16 - depth + level]));
-	}
+	for (int i = 0; i < 4; ++i)
+		keep(level++);
+	for (; level < end; ++level)
+		keep(level);
 	offset = top_offset(end);
 	highest = std::max(highest, top_offset(high));
 	p = next;
