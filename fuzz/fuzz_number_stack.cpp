@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "number_stack/number_stack.h"
@@ -39,14 +38,17 @@ std::size_t block_size_for(unsigned char choice)
 }
 
 // On threads, 1 to 4 of them, on chunks of 64 bytes to 1.6 KB, which hold
-// whole windows, or of 1 to 16, where every cut falls somewhere new.  Half the choices of
-// path give the widest that this processor has; the others each built
-// path, as the portable one where the processor lacks it.
+// whole windows, or of 1 to 16, where every cut falls somewhere new.  Half
+// the choices of path give the one this processor would take; the others
+// name a path by its value, 8 past it, so that an input means the same path
+// whatever paths a build has or adds, and run on the portable one where
+// the build or the processor lacks it.
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
-	unsigned path = path_and_threads % 16;
-	settings.path = path < 8 ? fastest_byte_class_path() : BYTE_CLASS_PATHS[path % std::size(BYTE_CLASS_PATHS)];
+	unsigned choice = path_and_threads % 16;
+	settings.path = choice >= 8 && choice - 8 < BYTE_CLASS_PATH_COUNT ? static_cast<byte_class_path>(choice - 8)
+	                                                                  : fastest_byte_class_path();
 	if (!FUZZ_ON_THREADS)
 		return settings;
 	settings.threads = 1 + (path_and_threads >> 4) % 4;

@@ -190,7 +190,8 @@ TEST(Replay, WindowsAsTheReference)
 // fails a test rather than only running slower.
 bool takes_whole_windows(byte_class_path path)
 {
-	return path == byte_class_path::avx512_vbmi2 || ((path == byte_class_path::avx2 || path == byte_class_path::avx512) && WINDOW_SIZE == 64);
+	return path == byte_class_path::avx512_vbmi2 || path == byte_class_path::avx2_no_pext ||
+	       ((path == byte_class_path::avx2 || path == byte_class_path::avx512) && WINDOW_SIZE == 64);
 }
 
 // On a path that has it, a window of numbers is taken as one step

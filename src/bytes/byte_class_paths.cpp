@@ -1,14 +1,16 @@
-// The choice of path, once a run.
+// The choice of path.
 #include "byte_class_paths.h"
+
+byte_class_path choose_byte_class_path(const processor &cpu)
+{
+	for (byte_class_path path : FASTEST_FIRST)
+		if (byte_class_path_runs_on(path, cpu) && !(byte_class_path_takes_pext(path) && pext_is_slow(cpu)))
+			return path;
+	return byte_class_path::portable;
+}
 
 byte_class_path fastest_byte_class_path()
 {
-	static const byte_class_path fastest = [] {
-		byte_class_path best = byte_class_path::portable;
-		for (byte_class_path path : BYTE_CLASS_PATHS)
-			if (byte_class_path_supported(path))
-				best = path;
-		return best;
-	}();
+	static const byte_class_path fastest = choose_byte_class_path(this_processor());
 	return fastest;
 }

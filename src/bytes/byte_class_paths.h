@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <utility>
 
 #include "byte_classes.h"
@@ -23,27 +24,31 @@
 // Each path's entry.  A built one has:
 //   name                  as the benchmark and the tests say it;
 //   built                 true;
-//   supported()           whether this processor runs it;
+//   runs_on(cpu)          whether a processor with these facts runs it;
+//   takes_pext            whether its loop executes pext, which a
+//                         processor that microcodes it is not given;
 //   classify(p)           the classes of the window at p;
 //   count(begin, end, b)  how many bytes of the range equal b;
 //   enter<Job>(args...)   Job::on<path>(args...), compiled for the path's
 //                         instructions and with everything it calls that
 //                         can be inlined, so that its classifier is.
-// A path the target does not build has its name alone and is never
-// supported.
+// A path the target does not build has its name alone and runs on no
+// processor.
 template <byte_class_path path>
 struct path_entry;
 
 struct unbuilt_path {
 	static constexpr bool built = false;
-	static bool supported() { return false; }
+	static constexpr bool takes_pext = false;
+	static bool runs_on(const processor &) { return false; }
 };
 
 template <>
 struct path_entry<byte_class_path::portable> {
 	static constexpr const char *name = "portable";
 	static constexpr bool built = true;
-	static bool supported() { return true; }
+	static constexpr bool takes_pext = false;
+	static bool runs_on(const processor &) { return true; }
 	static byte_classes classify(const unsigned char *p) { return classify_window_with<portable_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
@@ -61,14 +66,8 @@ template <>
 struct path_entry<byte_class_path::sse2> {
 	static constexpr const char *name = "sse2";
 	static constexpr bool built = true;
-	static bool supported()
-	{
-#ifdef __SSE2__
-		return true;
-#else
-		return __builtin_cpu_supports("sse2");
-#endif
-	}
+	static constexpr bool takes_pext = false;
+	static bool runs_on(const processor &cpu) { return cpu.sse2; }
 	NUMBER_STACK_SSE2 static byte_classes classify(const unsigned char *p) { return classify_window_with<sse2_vectors>(p); }
 	NUMBER_STACK_SSE2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
@@ -89,17 +88,14 @@ struct path_entry<byte_class_path::sse2> : unbuilt_path {
 
 #ifdef NUMBER_STACK_HAVE_AVX2_AVX512
 // AVX2 and AVX-512 paths also take BMI1 and BMI2 (shrx, blsr, andn,
-// tzcnt, and pext for their whole windows) and popcnt in their loops:
-// their checks ask for them.
+// tzcnt, and pext for the zeros' order in their whole windows) and popcnt
+// in their loops: their checks ask for them.
 template <>
 struct path_entry<byte_class_path::avx2> {
 	static constexpr const char *name = "avx2";
 	static constexpr bool built = true;
-	static bool supported()
-	{
-		return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-		       __builtin_cpu_supports("popcnt");
-	}
+	static constexpr bool takes_pext = WINDOW_SIZE == 64;
+	static bool runs_on(const processor &cpu) { return cpu.avx2 && cpu.bmi1 && cpu.bmi2 && cpu.popcnt; }
 	NUMBER_STACK_AVX2 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx2_vectors>(p); }
 	NUMBER_STACK_AVX2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
@@ -116,12 +112,12 @@ template <>
 struct path_entry<byte_class_path::avx512> {
 	static constexpr const char *name = "avx512";
 	static constexpr bool built = true;
+	static constexpr bool takes_pext = WINDOW_SIZE == 64;
 	// On 32-byte windows the compares are on 256 bits, which needs VL.
-	static bool supported()
+	static bool runs_on(const processor &cpu)
 	{
-		return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-		       __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-		       __builtin_cpu_supports("popcnt") && (WINDOW_SIZE == 64 || __builtin_cpu_supports("avx512vl"));
+		return cpu.avx512f && cpu.avx512bw && cpu.bmi1 && cpu.bmi2 && cpu.popcnt &&
+		       (WINDOW_SIZE == 64 || cpu.avx512vl);
 	}
 	NUMBER_STACK_AVX512 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx512_vectors>(p); }
 	NUMBER_STACK_AVX512 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
@@ -139,15 +135,12 @@ struct path_entry<byte_class_path::avx512> {
 #ifdef NUMBER_STACK_HAVE_AVX512_VBMI2
 // AVX-512's classes and counts, and the run's loop taking a window as one
 // step, whose numbers' offsets VBMI2 compresses and whose lines it packs:
-// on 64-byte windows only.  Every processor with VBMI2 extracts bits
-// (pext) in a cycle or so, which the step needs.
+// on 64-byte windows only.
 template <>
 struct path_entry<byte_class_path::avx512_vbmi2> : path_entry<byte_class_path::avx512> {
 	static constexpr const char *name = "avx512vbmi2";
-	static bool supported()
-	{
-		return path_entry<byte_class_path::avx512>::supported() && __builtin_cpu_supports("avx512vbmi2");
-	}
+	static constexpr bool takes_pext = true;
+	static bool runs_on(const processor &cpu) { return path_entry<byte_class_path::avx512>::runs_on(cpu) && cpu.avx512vbmi2; }
 	template <typename Job, typename... Args>
 	[[gnu::flatten]] NUMBER_STACK_AVX512_VBMI2 static auto enter(Args &...args)
 	{
@@ -158,6 +151,27 @@ struct path_entry<byte_class_path::avx512_vbmi2> : path_entry<byte_class_path::a
 template <>
 struct path_entry<byte_class_path::avx512_vbmi2> : unbuilt_path {
 	static constexpr const char *name = "avx512vbmi2";
+};
+#endif
+
+#ifdef NUMBER_STACK_HAVE_AVX2_WINDOW
+// AVX2's classes, counts and loop, its whole windows' zeros ordered from
+// their places rather than by pext: for the processors that microcode it
+// (pext_is_slow), and run by the tests on every processor with AVX2.
+template <>
+struct path_entry<byte_class_path::avx2_no_pext> : path_entry<byte_class_path::avx2> {
+	static constexpr const char *name = "avx2nopext";
+	static constexpr bool takes_pext = false;
+	template <typename Job, typename... Args>
+	[[gnu::flatten]] NUMBER_STACK_AVX2 static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::avx2_no_pext>(args...);
+	}
+};
+#else
+template <>
+struct path_entry<byte_class_path::avx2_no_pext> : unbuilt_path {
+	static constexpr const char *name = "avx2nopext";
 };
 #endif
 
@@ -180,7 +194,8 @@ template <>
 struct path_entry<byte_class_path::neon> {
 	static constexpr const char *name = "neon";
 	static constexpr bool built = true;
-	static bool supported() { return true; }
+	static constexpr bool takes_pext = false;
+	static bool runs_on(const processor &) { return true; }
 	static byte_classes classify(const unsigned char *p) { return classify_window_with<neon_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
@@ -217,6 +232,8 @@ template <typename Job, typename... Args>
 		return Job::template on<byte_class_path::avx512_vbmi2>(args...);
 	case byte_class_path::neon:
 		return Job::template on<byte_class_path::neon>(args...);
+	case byte_class_path::avx2_no_pext:
+		return Job::template on<byte_class_path::avx2_no_pext>(args...);
 	}
 	return Job::template on<byte_class_path::portable>(args...);
 }
@@ -232,22 +249,59 @@ constexpr bool is_byte_class_path(unsigned value)
 	case byte_class_path::avx512:
 	case byte_class_path::avx512_vbmi2:
 	case byte_class_path::neon:
+	case byte_class_path::avx2_no_pext:
 		return true;
 	}
 	return false;
 }
 static_assert(!is_byte_class_path(BYTE_CLASS_PATH_COUNT), "BYTE_CLASS_PATH_COUNT must follow the last path");
 
-struct path_supported_job {
+struct path_runs_on_job {
 	template <byte_class_path path>
-	static bool on() { return path_entry<path>::supported(); }
+	static bool on(const processor &cpu) { return path_entry<path>::runs_on(cpu); }
 };
+
+// Whether `path` is built into the program and a processor with the facts
+// `cpu` runs it.
+inline bool byte_class_path_runs_on(byte_class_path path, const processor &cpu)
+{
+	return with_path<path_runs_on_job>(path, cpu);
+}
 
 // Whether `path` is built into the program and this processor runs it.
 inline bool byte_class_path_supported(byte_class_path path)
 {
-	return with_path<path_supported_job>(path);
+	return byte_class_path_runs_on(path, this_processor());
 }
+
+struct path_takes_pext_job {
+	template <byte_class_path path>
+	static bool on() { return path_entry<path>::takes_pext; }
+};
+
+// Whether `path`'s loop executes pext.
+inline bool byte_class_path_takes_pext(byte_class_path path)
+{
+	return with_path<path_takes_pext_job>(path);
+}
+
+// Every path, the fastest first where a processor runs several: the order
+// that the choice of path (path_choice.h) takes.
+inline constexpr byte_class_path FASTEST_FIRST[] = {
+    byte_class_path::avx512_vbmi2, byte_class_path::avx512, byte_class_path::avx2, byte_class_path::avx2_no_pext,
+    byte_class_path::sse2,         byte_class_path::neon,   byte_class_path::portable};
+
+constexpr bool every_path_once(const byte_class_path (&order)[std::size(FASTEST_FIRST)])
+{
+	bool seen[BYTE_CLASS_PATH_COUNT] = {};
+	for (byte_class_path path : order) {
+		if (!is_byte_class_path(static_cast<unsigned>(path)) || seen[static_cast<unsigned>(path)])
+			return false;
+		seen[static_cast<unsigned>(path)] = true;
+	}
+	return std::size(order) == BYTE_CLASS_PATH_COUNT;
+}
+static_assert(every_path_once(FASTEST_FIRST), "every path must have one place in FASTEST_FIRST");
 
 struct path_name_job {
 	template <byte_class_path path>

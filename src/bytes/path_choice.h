@@ -4,19 +4,30 @@
 #ifndef NUMBER_STACK_PATH_CHOICE_H
 #define NUMBER_STACK_PATH_CHOICE_H
 
+#include "processor.h"
+
 // A path is one instruction set's way through the byte work: how a
 // window's bytes are classified and a byte counted, and the run's loop
-// compiled for its instructions, which on 64-byte windows (avx2, avx512,
-// avx512_vbmi2) also takes a window as one step.  Every path gives the same classes, counts and output;
-// which are built depends on the target, which run on the processor.
-enum class byte_class_path { portable, sse2, avx2, avx512, avx512_vbmi2, neon };
+// compiled for its instructions, which on 64-byte windows (avx2,
+// avx2_no_pext, avx512, avx512_vbmi2) also takes a window as one step.
+// avx2_no_pext is avx2 but for the zeros' order in a window, which it
+// reads without pext.  Every path gives the same classes, counts and
+// output; which are built depends on the target, which run on the
+// processor.
+//
+// A path's value is its name in the fuzzers' inputs: a new path takes the
+// next value, and none changes.
+enum class byte_class_path { portable, sse2, avx2, avx512, avx512_vbmi2, neon, avx2_no_pext };
 
 // One past the last path.
-inline constexpr unsigned BYTE_CLASS_PATH_COUNT = static_cast<unsigned>(byte_class_path::neon) + 1;
+inline constexpr unsigned BYTE_CLASS_PATH_COUNT = static_cast<unsigned>(byte_class_path::avx2_no_pext) + 1;
 
-// The last path of the enumeration that the target builds and the
-// processor runs, found once: the paths are listed so that a later one
-// that a processor runs is faster there.
+// The path for a processor with these facts: the fastest of those that the
+// target builds and the processor runs, leaving out, where pext runs in
+// microcode, every path whose loop takes it.
+byte_class_path choose_byte_class_path(const processor &cpu);
+
+// choose_byte_class_path for this processor, found once.
 byte_class_path fastest_byte_class_path();
 
 #endif

@@ -38,10 +38,14 @@ struct number_window {
 //   ones(p)                      the mask of the bytes at p that are '1';
 //   copy_marked(copy, p, marked) the window at p to copy, with '-' at the
 //                                bytes marked;
-//   offsets(numbers, at)         bit k's place in `numbers` at at[k], and
-//                                offsets of no meaning up to at[31];
-//   in_order(bits, numbers)      the bits of `bits` under those of
-//                                `numbers`, gathered to the low end.
+//   offsets(numbers, at)         the place of the k-th set bit of
+//                                `numbers` at at[k], and offsets of no
+//                                meaning, each below 64, up to at[31];
+//   in_order(bits, numbers, at, count)
+//                                the bits of `bits` (a part of `numbers`)
+//                                under those of `numbers`, gathered to the
+//                                low end: bit k set where the k-th of the
+//                                `count` numbers at `at` has its bit.
 template <byte_class_path path>
 struct number_window_reader {
 	static constexpr bool built = false;
@@ -72,7 +76,9 @@ struct number_window_reader<byte_class_path::avx512_vbmi2> {
 		_mm512_storeu_si512(at, _mm512_maskz_compress_epi8(numbers, _mm512_load_si512(OFFSETS)));
 	}
 
-	NUMBER_STACK_AVX512_VBMI2 static window_mask in_order(window_mask bits, window_mask numbers)
+	static_assert(path_entry<byte_class_path::avx512_vbmi2>::takes_pext, "its zeros are ordered by pext");
+	NUMBER_STACK_AVX512_VBMI2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *,
+	                                                      unsigned)
 	{
 		return _pext_u64(bits, numbers);
 	}
@@ -102,11 +108,16 @@ constexpr bit_places_table make_bit_places()
 
 inline constexpr bit_places_table BIT_PLACES = make_bit_places();
 
+// A byte's bit at each place below 16, eight places a byte.
+alignas(32) inline constexpr unsigned char BIT_AT_PLACE[32] = {
+    1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+
 // AVX2 has no byte compress nor masked byte move: the offsets come eight
 // bits at a time from a table, and a mask is spread to bytes by a shuffle
-// for a blend.
-template <>
-struct number_window_reader<byte_class_path::avx2> {
+// for a blend.  The zeros' order is a pext where the path takes it, else
+// read at the numbers' places.
+template <byte_class_path path>
+struct avx2_window_reader {
 	static constexpr bool built = true;
 	using vectors = avx2_vectors;
 
@@ -167,18 +178,38 @@ struct number_window_reader<byte_class_path::avx2> {
 		}
 	}
 
-	// pext: one cycle on Intel and on AMD from Zen 3, microcoded and
-	// slow on Zen 2.
-	NUMBER_STACK_AVX2 static window_mask in_order(window_mask bits, window_mask numbers)
+	// pext: one cycle on Intel and on AMD from Zen 3, tens in microcode
+	// before (pext_is_slow).  Without it, each number's bit is looked up
+	// at its place, 32 at once: the byte of `bits` that holds it by one
+	// shuffle, the bit in that byte by another, and the count cuts off
+	// the places of no meaning.
+	NUMBER_STACK_AVX2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *at,
+	                                              unsigned count)
 	{
-		return _pext_u64(bits, numbers);
+		if constexpr (path_entry<path>::takes_pext) {
+			return _pext_u64(bits, numbers);
+		} else {
+			__m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+			__m256i bytes = _mm256_set1_epi64x(static_cast<long long>(bits));
+			__m256i which_byte = _mm256_and_si256(_mm256_srli_epi16(places, 3), _mm256_set1_epi8(7));
+			__m256i bit = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i *>(BIT_AT_PLACE)), places);
+			__m256i held = _mm256_and_si256(_mm256_shuffle_epi8(bytes, which_byte), bit);
+			auto in_order = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(held, bit)));
+			return _bzhi_u32(in_order, count);
+		}
 	}
 };
+
+template <>
+struct number_window_reader<byte_class_path::avx2> : avx2_window_reader<byte_class_path::avx2> {};
+
+template <>
+struct number_window_reader<byte_class_path::avx2_no_pext> : avx2_window_reader<byte_class_path::avx2_no_pext> {};
 
 // AVX-512 without VBMI2 has no byte compress either: AVX2's reader on
 // AVX-512's classes.
 template <>
-struct number_window_reader<byte_class_path::avx512> : number_window_reader<byte_class_path::avx2> {
+struct number_window_reader<byte_class_path::avx512> : avx2_window_reader<byte_class_path::avx512> {
 	using vectors = avx512_vectors;
 };
 #endif
@@ -243,8 +274,8 @@ template <byte_class_path path>
 	reader::copy_marked(copy, p, (negative_firsts >> 1) & ~signs);
 	window_mask numbers = (firsts & ~negative_firsts) | (negative_firsts >> 1) | zeros;
 	window.count = static_cast<unsigned>(std::popcount(numbers));
-	window.zeros = reader::in_order(zeros, numbers);
 	reader::offsets(numbers, window.at);
+	window.zeros = reader::in_order(zeros, numbers, window.at, window.count);
 	p += reach;
 	return true;
 }
