@@ -9,9 +9,11 @@
 //
 //   settings_run THREADS [CHUNK_KIB [PATH]]
 //   settings_run --paths
+//   settings_run --chosen
 //
 // THREADS 0 is the one-thread run; PATH is one of the paths this build
-// has, which --paths lists, one a line.
+// has, which --paths lists, one a line; --chosen prints the processor's
+// maker, family and model, and the path the program takes on it.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,15 @@ int main(int argc, char **argv)
 			std::printf("%s\n", byte_class_path_name(path));
 		return 0;
 	}
+	if (argc == 2 && std::strcmp(argv[1], "--chosen") == 0) {
+		const processor &cpu = this_processor();
+		const char *VENDORS[] = {"other", "intel", "amd", "hygon"};
+		std::printf("%s family 0x%x model 0x%x: %s\n", VENDORS[static_cast<int>(cpu.vendor)], cpu.family, cpu.model,
+		            byte_class_path_name(fastest_byte_class_path()));
+		return 0;
+	}
 	if (argc < 2) {
-		std::fprintf(stderr, "usage: settings_run THREADS [CHUNK_KIB [PATH]]\n       settings_run --paths\n");
+		std::fprintf(stderr, "usage: settings_run THREADS [CHUNK_KIB [PATH]]\n       settings_run --paths | --chosen\n");
 		return 2;
 	}
 	parallel_settings settings = default_parallel_settings();

@@ -1,4 +1,4 @@
-// This processor's facts, from CPUID and the compiler's own reading of it.
+// This processor's facts, from CPUID.
 #include "processor.h"
 
 #include "instruction_sets.h"
@@ -6,6 +6,7 @@
 #ifdef NUMBER_STACK_HAVE_SSE2
 #include <cpuid.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -26,8 +27,8 @@ processor read_processor()
 		else if (std::memcmp(vendor, "HygonGenuine", 12) == 0)
 			cpu.vendor = processor_vendor::hygon;
 	}
-	unsigned a = 0;
-	if (top >= 1 && __get_cpuid(1, &a, &b, &c, &d) != 0) {
+	unsigned a = 0, leaf1_c = 0, leaf1_d = 0;
+	if (top >= 1 && __get_cpuid(1, &a, &b, &leaf1_c, &leaf1_d) != 0) {
 		unsigned family = (a >> 8) & 0xf, model = (a >> 4) & 0xf;
 		if (family == 0xf)
 			family += (a >> 20) & 0xff;
@@ -36,17 +37,29 @@ processor read_processor()
 		cpu.family = family;
 		cpu.model = model;
 	}
-	// The compiler's checks also ask the system whether it saves the
-	// AVX and AVX-512 registers, which CPUID alone does not tell.
-	cpu.sse2 = __builtin_cpu_supports("sse2");
-	cpu.avx2 = __builtin_cpu_supports("avx2");
-	cpu.bmi1 = __builtin_cpu_supports("bmi");
-	cpu.bmi2 = __builtin_cpu_supports("bmi2");
-	cpu.popcnt = __builtin_cpu_supports("popcnt");
-	cpu.avx512f = __builtin_cpu_supports("avx512f");
-	cpu.avx512bw = __builtin_cpu_supports("avx512bw");
-	cpu.avx512vl = __builtin_cpu_supports("avx512vl");
-	cpu.avx512vbmi2 = __builtin_cpu_supports("avx512vbmi2");
+	// The features from CPUID itself, not the compiler's own checks: GCC
+	// 12's reads them only from the makers it knows, and gives a Hygon
+	// processor none at all.  AVX and AVX-512 also need the system to save
+	// their registers (XCR0), which it says through OSXSAVE.
+	unsigned leaf7_b = 0, leaf7_c = 0;
+	if (top >= 7)
+		__cpuid_count(7, 0, a, leaf7_b, leaf7_c, d);
+	std::uint64_t saved = 0;
+	if (leaf1_c & bit_OSXSAVE) {
+		unsigned low, high;
+		__asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+		saved = std::uint64_t{high} << 32 | low;
+	}
+	const bool ymm = (saved & 0x6) == 0x6, zmm = ymm && (saved & 0xe0) == 0xe0;
+	cpu.sse2 = leaf1_d & bit_SSE2;
+	cpu.popcnt = leaf1_c & bit_POPCNT;
+	cpu.bmi1 = leaf7_b & bit_BMI;
+	cpu.bmi2 = leaf7_b & bit_BMI2;
+	cpu.avx2 = ymm && (leaf7_b & bit_AVX2);
+	cpu.avx512f = zmm && (leaf7_b & bit_AVX512F);
+	cpu.avx512bw = zmm && (leaf7_b & bit_AVX512BW);
+	cpu.avx512vl = zmm && (leaf7_b & bit_AVX512VL);
+	cpu.avx512vbmi2 = zmm && (leaf7_c & bit_AVX512VBMI2);
 	return cpu;
 }
 
