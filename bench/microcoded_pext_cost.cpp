@@ -39,11 +39,14 @@ int main()
 	const double cycle = nanoseconds_a_cycle();
 	std::printf("clock %.2f GHz\n", 1 / cycle);
 	random_bits r{1};
-	for (unsigned bits : {8u, 16u, 24u, 32u}) {
+	// 0: masks of 8 to 32 set bits at random, as windows have them, whose
+	// loop's end mispredicts as a microcoded one's may not.
+	for (unsigned bits : {8u, 16u, 24u, 32u, 0u}) {
 		static unsigned long long masks[4096];
 		for (unsigned long long &mask : masks) {
 			mask = 0;
-			while (static_cast<unsigned>(__builtin_popcountll(mask)) < bits)
+			unsigned want = bits != 0 ? bits : 8 + below(r, 25);
+			while (static_cast<unsigned>(__builtin_popcountll(mask)) < want)
 				mask |= 1ull << below(r, 64);
 		}
 		unsigned long long zero = 0, result = 0, x = next(r);
@@ -56,6 +59,9 @@ int main()
 			best = std::min(best, (seconds() - start) * 1e9 / cycle / (4096 * 64));
 		}
 		__asm__ volatile("" : : "r"(result));
-		std::printf("%u set bits: %.0f cycles a pext\n", bits, best);
+		if (bits != 0)
+			std::printf("%u set bits: %.0f cycles a pext\n", bits, best);
+		else
+			std::printf("8 to 32 set bits at random (20 on average): %.0f cycles a pext\n", best);
 	}
 }
