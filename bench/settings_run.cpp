@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "number_stack/number_stack.h"
+#include "run/run.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
 

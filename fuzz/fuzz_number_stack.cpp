@@ -20,7 +20,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "number_stack/number_stack.h"
+#include "run/run.h"
+#include "window/window_paths.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
 #include "fuzz_target.h"
@@ -92,11 +93,6 @@ const char *kind_name(failure kind)
 	std::abort();
 }
 
-struct has_windows_job {
-	template <byte_class_path path>
-	static bool on() { return TAKES_WHOLE_WINDOWS<path>; }
-};
-
 } // namespace
 
 std::uint64_t whole_windows_taken()
@@ -107,7 +103,7 @@ std::uint64_t whole_windows_taken()
 bool has_whole_window_path()
 {
 	for (byte_class_path path : BYTE_CLASS_PATHS)
-		if (byte_class_path_supported(path) && with_path<has_windows_job>(path))
+		if (byte_class_path_supported(path) && takes_whole_windows(path))
 			return true;
 	return false;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "number_stack/output.h"
+#include "output/output.h"
 #include "temp_path.h"
 
 struct captured_output {

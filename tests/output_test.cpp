@@ -7,7 +7,7 @@
 #include <string>
 
 #include "captured_output.h"
-#include "number_stack/output.h"
+#include "output/output.h"
 #include "platform/system_io.h"
 
 namespace {

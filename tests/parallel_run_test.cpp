@@ -8,7 +8,7 @@
 
 #include "balanced_numbers.h"
 #include "captured_output.h"
-#include "number_stack/number_stack.h"
+#include "run/run.h"
 #include "parallel_run/chunks.h"
 #include "parallel_run/parallel_run.h"
 #include "parallel_run/plan.h"

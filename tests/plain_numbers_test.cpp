@@ -7,8 +7,8 @@
 #include <string>
 
 #include "bytes/byte_class_paths.h"
-#include "windows/read_plain_window.h"
-#include "number_stack/number_stack.h"
+#include "window/window_paths.h"
+#include "run/run.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
 #include "captured_output.h"

@@ -10,7 +10,7 @@
 #include "captured_output.h"
 #include "reference.h"
 #include "tested_paths.h"
-#include "number_stack/number_stack.h"
+#include "run/run.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
 

@@ -10,7 +10,8 @@
 
 // On x86, SSE2, AVX2 and AVX-512.  SSE2 is the baseline of x86_64; the
 // i686 target has none of them, so there every one is compiled for its
-// own instructions, and the run's loop for each path with it (replay.cpp).
+// own instructions, and the run's loop for each path with it, by the
+// path's entry (byte_class_paths.h).
 // The AVX2 and AVX-512 paths take BMI1 and BMI2 (shrx, blsr, andn, tzcnt,
 // pext) in their loops too, and popcnt, which every processor with AVX2
 // has but which Clang does not take AVX2 to imply.
@@ -31,10 +32,10 @@
 #define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt")))
 // AVX2, and AVX-512 without VBMI2, with a window of 64 bytes taken as
 // one step, its offsets from a table and its lines one store at a time
-// (read_number_window.h, step_whole_window.h).
+// (avx2_window.h, whole_window_step.h).
 #define NUMBER_STACK_HAVE_AVX2_WINDOW 1
 // AVX-512 with VBMI2's byte compress, and popcnt: a window of 64 bytes
-// taken as one step (read_number_window.h, step_whole_window.h).
+// taken as one step (avx512_vbmi2_window.h, whole_window_step.h).
 #define NUMBER_STACK_HAVE_AVX512_VBMI2 1
 #define NUMBER_STACK_AVX512_VBMI2 __attribute__((target("avx512f,avx512bw,avx512vbmi2,bmi,bmi2,popcnt")))
 #endif

@@ -20,4 +20,8 @@ using window_mask = std::uint64_t;
 inline constexpr unsigned WINDOW_SIZE = 8 * sizeof(window_mask);
 inline constexpr window_mask LAST_BYTE = window_mask{1} << (WINDOW_SIZE - 1);
 
+// The bytes of a window's copy, from which a whole window's texts are
+// popped: the window, and room for a sixteen-byte load from its last byte.
+inline constexpr unsigned WINDOW_COPY_SIZE = WINDOW_SIZE + 16;
+
 #endif

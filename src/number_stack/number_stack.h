@@ -1,5 +1,5 @@
-// The stack and the run: every nonzero number read is pushed, every zero
-// pops the most recent one and prints it.
+// The stack: every nonzero number read is pushed, every zero pops the
+// most recent one and prints it.
 #ifndef NUMBER_STACK_NUMBER_STACK_H
 #define NUMBER_STACK_NUMBER_STACK_H
 
@@ -7,24 +7,17 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../bytes/byte_class_paths.h"
-#include "../data_file/data_file.h"
-#include "../windows/read_number_window.h"
-#include "output.h"
+#include "../bytes/window.h"
+#include "../output/number_text.h"
 
 inline constexpr int NUMBER_STACK_CAPACITY = 10;
-
-// Whether the run's loop on `path` takes a window as one step
-// (step_whole_window.h), besides a step a number.
-template <byte_class_path path>
-inline constexpr bool TAKES_WHOLE_WINDOWS = number_window_reader<path>::built && path_entry<path>::built;
 
 // The bytes of the slots (below).
 inline constexpr unsigned NUMBER_STACK_SLOTS_SIZE = (NUMBER_STACK_CAPACITY + 2) * NUMBER_TEXT_SIZE;
 
 // Each number is held as the text it prints as: a push formats it once, or
 // takes the data's own digits where they are already that text, and a pop
-// copies bytes.  On a path that takes whole windows (step_whole_window.h), a
+// copies bytes.  On a path that takes whole windows (whole_window_step.h), a
 // text in its slot is followed by a byte below '!', the blank after it in
 // the data or its line's CR, from which such a window finds its length.
 struct number_stack {
@@ -33,9 +26,10 @@ struct number_stack {
 	// Slots 0 and 11 are spare, so that push_or_pop may read below the
 	// bottom and write above the top; slot 0 is never written, an empty
 	// text that a whole window's step prints past its last pop.  After the
-	// slots, the copy of the window whose texts that step (step_whole_window.h)
-	// pops from, so that one offset from here finds any text.
-	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_SLOTS_SIZE + NUMBER_WINDOW_COPY_SIZE] = {};
+	// slots, the copy of the window whose texts that step
+	// (whole_window_step.h) pops from, so that one offset from here finds
+	// any text.
+	alignas(NUMBER_TEXT_SIZE) unsigned char slots[NUMBER_STACK_SLOTS_SIZE + WINDOW_COPY_SIZE] = {};
 	// The length of slot i's text, at 16 i too, so that one offset finds a
 	// slot and its length.  Apart from the texts: a pop loads a text that
 	// was often stored just before, which the processor forwards from one
@@ -65,16 +59,17 @@ constexpr std::ptrdiff_t top_offset(int top)
 	return static_cast<std::ptrdiff_t>(top) * NUMBER_TEXT_SIZE;
 }
 
-inline int top_of(std::ptrdiff_t offset)
+inline int top_of(std::ptrdiff_t top_at)
 {
-	return static_cast<int>(offset / static_cast<std::ptrdiff_t>(NUMBER_TEXT_SIZE));
+	return static_cast<int>(top_at / static_cast<std::ptrdiff_t>(NUMBER_TEXT_SIZE));
 }
 
-// Whether a stack may have the top at `offset`: push_or_pop leaves one it
-// may not have, of -1 or 11 numbers, where the stack refuses the number.
-inline bool stack_holds(std::ptrdiff_t offset)
+// Whether a stack may have its top at the offset `top_at`: push_or_pop
+// leaves one it may not have, of -1 or 11 numbers, where the stack refuses
+// the number.
+inline bool stack_holds(std::ptrdiff_t top_at)
 {
-	return static_cast<std::size_t>(offset) <= static_cast<std::size_t>(top_offset(NUMBER_STACK_CAPACITY));
+	return static_cast<std::size_t>(top_at) <= static_cast<std::size_t>(top_offset(NUMBER_STACK_CAPACITY));
 }
 
 // A pop for a zero, printing the popped number's line at `to`; a push of
@@ -86,81 +81,23 @@ inline bool stack_holds(std::ptrdiff_t offset)
 // ones for a zero, 0 for any other number, so that it masks what only a
 // pop does.  Returns where the next line goes.
 //
-// `offset` is the top's (top_offset), which a run keeps in a register.
-// The bounds are checked after the fact: where the offset comes out of
+// `top_at` is the top's offset (top_offset), which a run keeps in a
+// register.  The bounds are checked after the fact: where the offset comes out of
 // stack_holds, the stack has refused the number, and the caller takes
 // back the offset and the line; the slots written, 1 or 11, stood above
 // the top.
-inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &offset, const unsigned char *text,
+inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &top_at, const unsigned char *text,
                          unsigned length, std::ptrdiff_t pop, char *to)
 {
 	unsigned char *slots = stack.slots;
 	unsigned char pushed[NUMBER_TEXT_SIZE];
 	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
-	const std::ptrdiff_t above = offset + top_offset(1);
-	std::size_t line = write_line(to, slots + offset, stack.lengths[offset]);
+	const std::ptrdiff_t above = top_at + top_offset(1);
+	std::size_t line = write_line(to, slots + top_at, stack.lengths[top_at]);
 	std::memcpy(slots + above, pushed, NUMBER_TEXT_SIZE);
 	stack.lengths[above] = static_cast<unsigned char>(length);
-	offset += top_offset(1) - (top_offset(2) & pop);
+	top_at += top_offset(1) - (top_offset(2) & pop);
 	return to + (line & static_cast<std::size_t>(pop));
 }
-
-// Why a run stopped before the end of the data.
-enum class failure {
-	none,
-	cannot_open,     // error_code
-	cannot_read,     // error_code
-	unexpected_byte, // where, byte
-	nothing_to_pop,  // where
-	stack_full,      // where, number
-	write_error,     // error_code
-	out_of_memory,   // the one-thread run's own memory was refused
-};
-
-struct run_outcome {
-	failure kind = failure::none;
-	int error_code = 0;
-	text_position where = {0, 0};
-	unsigned char byte = 0;
-	std::int32_t number = 0;
-	// Windows the run took as one step (step_whole_window.h), for the tests and
-	// the benchmark: a path whose loop has that step but never takes it
-	// prints the same, only slower.
-	std::uint64_t whole_windows = 0;
-};
-
-// Runs the data through the stack, printing to `out`, until the end of the
-// data or the first failure; everything printed before a failure is
-// flushed to `out`'s sink.  The stack starts empty, or as given: on a path
-// that takes whole windows, as a run on that same path left it, or filled
-// by set_slot with text_of's texts (step_whole_window.h, texts_ended).  The
-// run's loop is `path`'s, where the processor has it.
-run_outcome replay(data_file &file, output &out);
-run_outcome replay(data_file &file, output &out, number_stack &stack,
-                   byte_class_path path = fastest_byte_class_path());
-
-// What a run over part of the data leaves to the numbers pushed before it.
-struct stack_holes {
-	// Zeros that found no number of the part to pop: each pops one pushed
-	// before the part, the first the topmost.  Their lines are left out of
-	// the output; `at` counts the bytes written before each.
-	unsigned count = 0;
-	std::uint64_t at[NUMBER_STACK_CAPACITY] = {};
-	// The highest depth reached over the depth the part started at.
-	int peak = 0;
-};
-
-// Runs part of the data, not knowing the stack it starts with: `stack`
-// starts empty and ends with the numbers that the part pushed and left.
-// A zero on that empty stack leaves a hole.  Stops with a failure only
-// where every start would fail: a byte that can begin no number, an
-// eleventh hole, an eleventh number of the part on the stack.
-run_outcome replay_part(data_file &file, output &out, number_stack &stack, stack_holes &holes,
-                        byte_class_path path = fastest_byte_class_path());
-
-// Ends a run by writing out what it printed.  A write that fails outranks
-// any other failure: the numbers printed before it would be lost without
-// a word.
-run_outcome finish_run(run_outcome outcome, output &out);
 
 #endif

@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../number_stack/number_stack.h"
+#include "../run/run.h"
 #include "../platform/memory.h"
 
 // A cut that could not be found: no white space within CUT_SEARCH bytes,

@@ -11,6 +11,7 @@
 #include "plan.h"
 #include "../platform/memory.h"
 #include "../platform/threads.h"
+#include "../window/read_plain_window.h"
 
 namespace {
 

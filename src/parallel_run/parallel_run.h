@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "plan.h"
-#include "../number_stack/number_stack.h"
+#include "../run/run.h"
 
 // What a run did, for the tests and the benchmark.  Counted once a chunk,
 // never once a number.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "../number_stack/number_stack.h"
+#include "../run/run.h"
 
 // Longer than any line describe() writes.
 inline constexpr std::size_t MESSAGE_SIZE = 256;

@@ -1,10 +1,10 @@
-#include "number_stack.h"
+#include "run.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "../windows/read_plain_window.h"
-#include "step_whole_window.h"
+#include "../window/read_plain_window.h"
+#include "../window/whole_window_step.h"
 
 namespace {
 
@@ -46,17 +46,18 @@ run_outcome stack_failure(data_file &f, std::int32_t value)
 // A zero of a part run that found the part's stack empty: it pops a number
 // pushed before the part, and its line, left out, would have gone
 // `written` bytes into the part's output.  False where ten have gone
-// already.  `highest` is the highest top since the last hole.
-[[gnu::always_inline]] inline bool leave_hole(stack_holes &holes, std::ptrdiff_t &highest, std::uint64_t written)
+// already.  `highest_at` is the highest top since the last hole, as an
+// offset (top_offset).
+[[gnu::always_inline]] inline bool leave_hole(stack_holes &holes, std::ptrdiff_t &highest_at, std::uint64_t written)
 {
 	if (holes.count == NUMBER_STACK_CAPACITY)
 		return false;
-	holes.peak = std::max(holes.peak, top_of(highest) - static_cast<int>(holes.count));
+	holes.peak = std::max(holes.peak, top_of(highest_at) - static_cast<int>(holes.count));
 	holes.at[holes.count++] = written;
 	// The part's stack is empty again.  (Not resetting it would give the
 	// same peak: a top from before a hole, less the holes since, is never
 	// above one noted.)
-	highest = 0;
+	highest_at = 0;
 	return true;
 }
 
@@ -98,10 +99,12 @@ template <bool part, byte_class_path path>
 	// Room is made once a window, for as many lines as a window can pop.
 	static_assert(MIN_OUTPUT_BUFFER >= MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH);
 	assert(out.buffer.size() >= MIN_OUTPUT_BUFFER);
-	char *const last_window = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
+	// Past this, no room for a window's lines.
+	char *const room_ends = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
-	std::ptrdiff_t top = top_offset(stack.top);
-	std::ptrdiff_t highest = top; // since the last hole
+	// The top and the highest since the last hole, as offsets (top_offset).
+	std::ptrdiff_t top_at = top_offset(stack.top);
+	std::ptrdiff_t highest_at = top_at;
 	run_outcome outcome;
 	std::uint64_t whole_windows = 0;
 	plain_window window;
@@ -110,29 +113,29 @@ template <bool part, byte_class_path path>
 	// a zero (see push_or_pop).
 	auto take = [&](const unsigned char *text, unsigned length, std::ptrdiff_t pop) {
 		char *const line = o;
-		o = push_or_pop(stack, top, text, length, pop, o);
-		if (!stack_holds(top)) [[unlikely]] {
+		o = push_or_pop(stack, top_at, text, length, pop, o);
+		if (!stack_holds(top_at)) [[unlikely]] {
 			o = line;
-			top -= top_offset(1) - (top_offset(2) & pop);
+			top_at -= top_offset(1) - (top_offset(2) & pop);
 			if constexpr (part) {
 				if (pop != 0)
-					return leave_hole(*holes, highest, out.written + static_cast<std::size_t>(o - line_start));
+					return leave_hole(*holes, highest_at, out.written + static_cast<std::size_t>(o - line_start));
 			}
 			return false;
 		}
 		if constexpr (part)
-			highest = std::max(highest, top);
+			highest_at = std::max(highest_at, top_at);
 		return true;
 	};
 	while (!at_end_of_data(f)) {
-		if (o > last_window) {
+		if (o > room_ends) {
 			out.used = static_cast<std::size_t>(o - line_start);
 			if (!make_room(out))
 				break;
 			o = line_start;
 		}
 		if constexpr (TAKES_WHOLE_WINDOWS<path>) {
-			if (step_whole_window<path>(f.end, p, stack, top, o, highest)) {
+			if (step_whole_window<path>(f.end, p, stack, top_at, o, highest_at)) {
 				++whole_windows;
 				continue;
 			}
@@ -182,11 +185,11 @@ template <bool part, byte_class_path path>
 			break;
 	}
 	if constexpr (part)
-		holes->peak = std::max(holes->peak, top_of(highest) - static_cast<int>(holes->count));
+		holes->peak = std::max(holes->peak, top_of(highest_at) - static_cast<int>(holes->count));
 	f.pos = p;
 	outcome.whole_windows = whole_windows;
 	out.used = static_cast<std::size_t>(o - line_start);
-	stack.top = top_of(top);
+	stack.top = top_of(top_at);
 	given = stack;
 	return outcome;
 }

@@ -1,0 +1,172 @@
+// The AVX2 window, which AVX-512 without VBMI2 takes too: its reader and
+// its lines (number_window.h says what each does).
+#ifndef NUMBER_STACK_AVX2_WINDOW_H
+#define NUMBER_STACK_AVX2_WINDOW_H
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "number_window.h"
+#include "x86_window.h"
+
+#ifdef NUMBER_STACK_HAVE_AVX2_WINDOW
+// The places of the set bits of each byte, the lowest first, eight bytes
+// an entry: one load gives eight bits' offsets; and how many.
+struct bit_places_table {
+	std::uint64_t of[256];
+	unsigned char count[256];
+};
+
+constexpr bit_places_table make_bit_places()
+{
+	bit_places_table table{};
+	for (unsigned byte = 0; byte < 256; ++byte) {
+		unsigned n = 0;
+		for (unsigned bit = 0; bit < 8; ++bit)
+			if ((byte >> bit) & 1)
+				table.of[byte] |= std::uint64_t{bit} << (8 * n++);
+		table.count[byte] = static_cast<unsigned char>(n);
+	}
+	return table;
+}
+
+inline constexpr bit_places_table BIT_PLACES = make_bit_places();
+
+// A byte's bit at each place below 16, eight places a byte.
+alignas(32) inline constexpr unsigned char BIT_AT_PLACE[32] = {
+    1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+
+// AVX2 has no byte compress nor masked byte move: the offsets come eight
+// bits at a time from a table, and a mask is spread to bytes by a shuffle
+// for a blend.  The zeros' order is a pext where the path takes it, else
+// read at the numbers' places.  The lines are written one at a time.
+template <byte_class_path path>
+struct avx2_window : x86_window_kernels {
+	using vectors = avx2_vectors;
+
+	NUMBER_STACK_AVX2 static window_mask ones(const unsigned char *p)
+	{
+		__m256i one = _mm256_set1_epi8('1');
+		__m256i low = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), one);
+		__m256i high = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32)), one);
+		return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+		       std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))} << 32;
+	}
+
+	// All ones in each byte whose bit of `bits` (byte k's in the lowest
+	// 32 bits of the 64-bit lanes, bit k) is set: each byte takes the byte
+	// of the mask that holds its bit, and keeps its bit alone.
+	NUMBER_STACK_AVX2 static __m256i spread(__m256i bits)
+	{
+		const __m256i WHICH_BYTE = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
+		                                            2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+		const __m256i BIT = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+		return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(bits, WHICH_BYTE), BIT), BIT);
+	}
+
+	// Marks are few (a negative number with leading zeros): the blend
+	// only where there are any.
+	NUMBER_STACK_AVX2 static void copy_marked(unsigned char *copy, const unsigned char *p, window_mask marked)
+	{
+		__m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+		__m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+		if (marked != 0) [[unlikely]] {
+			__m256i bits = _mm256_set1_epi64x(static_cast<long long>(marked));
+			__m256i minus = _mm256_set1_epi8('-');
+			low = _mm256_blendv_epi8(low, minus, spread(bits));
+			high = _mm256_blendv_epi8(high, minus, spread(_mm256_srli_epi64(bits, 32)));
+		}
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy), low);
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy + 32), high);
+	}
+
+	// Eight steps whatever the count, so that no loop's end mispredicts:
+	// each stores its byte's eight places, moved to the byte's, after the
+	// offsets before it.
+	NUMBER_STACK_AVX2 static void offsets(window_mask numbers, unsigned char *at)
+	{
+		// Zeros first, for the offsets past the count: the pushes of
+		// nothing past the last number take them, and the survivors' copy
+		// may read a text at one (a level above the top), which must lie in
+		// the window's copy.  Left as they were, they would be whatever the
+		// stack held: no output shows it, but the load could reach past the
+		// stack.
+		_mm256_storeu_si256(reinterpret_cast<__m256i *>(at), _mm256_setzero_si256());
+		// The mask's bytes from memory: a byte loaded is one instruction,
+		// one shifted out of a register two.
+		unsigned char bytes[8];
+		std::memcpy(bytes, &numbers, sizeof bytes);
+		std::size_t count = 0;
+		std::uint64_t base = 0;
+#pragma GCC unroll 8
+		for (unsigned i = 0; i < 8; ++i) {
+			std::uint64_t places = BIT_PLACES.of[bytes[i]] + base;
+			std::memcpy(at + count, &places, sizeof places);
+			count += BIT_PLACES.count[bytes[i]];
+			base += 0x0808080808080808u;
+		}
+	}
+
+	// pext: one cycle on Intel and on AMD from Zen 3, tens in microcode
+	// before (pext_is_slow).  Without it, each number's bit is looked up
+	// at its place, 32 at once: the byte of `bits` that holds it by one
+	// shuffle, the bit in that byte by another, and the count cuts off
+	// the places of no meaning.
+	NUMBER_STACK_AVX2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *at,
+	                                              unsigned count)
+	{
+		if constexpr (path_entry<path>::takes_pext) {
+			return _pext_u64(bits, numbers);
+		} else {
+			__m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+			__m256i bytes = _mm256_set1_epi64x(static_cast<long long>(bits));
+			__m256i which_byte = _mm256_and_si256(_mm256_srli_epi16(places, 3), _mm256_set1_epi8(7));
+			__m256i bit = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i *>(BIT_AT_PLACE)), places);
+			__m256i held = _mm256_and_si256(_mm256_shuffle_epi8(bytes, which_byte), bit);
+			auto in_order = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(held, bit)));
+			return _bzhi_u32(in_order, count);
+		}
+	}
+
+	// One line: the text's sixteen bytes, then CR LF over its end.
+	NUMBER_STACK_AVX2 static char *write_one_line(char *to, const unsigned char *text)
+	{
+		std::size_t length = x86_window_kernels::copy_text(to, text);
+		std::memcpy(to + length, "\r\n\0", 4);
+		return to + length + 2;
+	}
+
+	NUMBER_STACK_AVX2 static char *write_lines(char *o, const unsigned char *texts, const unsigned char *popped,
+	                                           unsigned count)
+	{
+		// Eight lines, sixteen or 32, whatever the count within them: a
+		// loop of a line or two at a time would mispredict its end in most
+		// windows.
+		const unsigned lines = count <= 8 ? 8 : count <= 16 ? 16 : 32;
+		unsigned line = 0;
+		do {
+#pragma GCC unroll 8
+			for (unsigned i = 0; i < 8; ++i)
+				o = write_one_line(o, texts + popped[line + i]);
+			line += 8;
+		} while (line < lines);
+		return o - 2 * (line - count);
+	}
+};
+
+template <>
+struct window_path<byte_class_path::avx2> : avx2_window<byte_class_path::avx2> {};
+
+template <>
+struct window_path<byte_class_path::avx2_no_pext> : avx2_window<byte_class_path::avx2_no_pext> {};
+
+// AVX-512 without VBMI2 has no byte compress either: AVX2's window on
+// AVX-512's classes.
+template <>
+struct window_path<byte_class_path::avx512> : avx2_window<byte_class_path::avx512> {
+	using vectors = avx512_vectors;
+};
+#endif
+
+#endif

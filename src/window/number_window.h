@@ -1,0 +1,141 @@
+// A window's numbers all at once, for a run that takes a window as one
+// step: each number's printed text ready in a copy of the window, where it
+// starts, and which numbers are zeros.  Where read_plain_window.h gives the
+// starts for a step a number, this leaves no number's bytes to look at.
+//
+// Each path that takes whole windows has one type, its `window_path`,
+// which holds all of that instruction set's window code: how its reader
+// turns masks into bytes, and the kernels of the step (whole_window_step.h),
+// which is written once over them.  The types are in avx2_window.h and
+// avx512_vbmi2_window.h; window_paths.h gathers them.
+#ifndef NUMBER_STACK_NUMBER_WINDOW_H
+#define NUMBER_STACK_NUMBER_WINDOW_H
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "../bytes/bits.h"
+#include "../bytes/byte_class_paths.h"
+#include "read_plain_window.h"
+
+struct number_window {
+	unsigned count; // numbers
+	// Bit k set where the k-th number is a zero.
+	std::uint64_t zeros;
+	// The offset in the copy of each nonzero number's text, in the order of
+	// the data; a zero's is its last digit's.  Past the count, up to 32,
+	// an offset in the copy of no meaning, below 64.  Stored unaligned:
+	// 64-bit Windows aligns no stack to more than 16 bytes.
+	unsigned char at[WINDOW_SIZE];
+};
+
+// A path's window code.  A built one has, for its reader:
+//   vectors                      the classifier's (byte_vectors.h);
+//   ones(p)                      the mask of the bytes at p that are '1';
+//   copy_marked(copy, p, marked) the window at p to copy, with '-' at the
+//                                bytes marked;
+//   offsets(numbers, at)         the place of the k-th set bit of
+//                                `numbers` at at[k], and offsets of no
+//                                meaning, each below 64, up to at[31];
+//   in_order(bits, numbers, at, count)
+//                                the bits of `bits` (a part of `numbers`)
+//                                under those of `numbers`, gathered to the
+//                                low end: bit k set where the k-th of the
+//                                `count` numbers at `at` has its bit;
+// and for the step, whose stack is a vector of sixteen one-byte offsets
+// into the stack's bytes (eight_numbers.h), the top level's last:
+//   levels                       that vector's type;
+//   load_levels(at), store_levels(at, levels)
+//                                the vector from and to sixteen bytes;
+//   move_eight(levels, eight, pattern, popped)
+//                                the vector after eight numbers whose
+//                                offsets in the window are at `eight` and
+//                                whose zeros are `pattern`'s bits, as
+//                                EIGHT_NUMBERS says; the offsets that the
+//                                zeros pop written at `popped`, eight;
+//   copy_text(to, from)          the sixteen bytes of the text at `from`
+//                                copied to `to`, and its length, found from
+//                                the byte below '!' that ends it;
+//   write_lines(to, texts, popped, count)
+//                                the lines of the `count` texts whose
+//                                offsets from `texts` are at `popped`, at
+//                                `to`; past the count, offsets of slot 0 (an
+//                                empty text) to the 32nd at least.  Returns
+//                                where the next line goes; past it, up to
+//                                64 bytes of no meaning.
+// Every function is compiled for the path's instructions and inlined into
+// its loop.
+template <byte_class_path path>
+struct window_path {
+	static constexpr bool built = false;
+};
+
+// Takes, from p, the numbers that stand wholly inside the next WINDOW_SIZE
+// bytes before `end`, as read_plain_window<..., true> does, and copies the
+// window to `copy` (WINDOW_COPY_SIZE bytes) so that each nonzero number's
+// text is there, ended by a byte below '!': a "+" and leading zeros are
+// skipped, and the "-" of a number with leading zeros is written over the
+// last of them.
+//
+// Returns false, taking nothing, where read_plain_window would, and where
+// a number would need more than its own bytes: a value of ten digits past
+// 32 bits, or more digits.
+template <byte_class_path path>
+[[gnu::always_inline]] inline bool read_number_window(const unsigned char *end, const unsigned char *&p,
+                                                      unsigned char *copy, number_window &window)
+{
+	using reader = window_path<path>;
+	if (end - p < static_cast<std::ptrdiff_t>(WINDOW_SIZE))
+		return false;
+	byte_classes c = classify_window_with<typename reader::vectors>(p);
+	// Every text must end in a blank, which the stack's texts are found
+	// by (number_stack.h).
+	unsigned reach = plain_reach<true>(c);
+	if (reach == 0)
+		return false;
+	window_mask taken = (window_mask{1} << (reach - 1)) - 1;
+	window_mask digits = c.digits & taken, signs = c.signs;
+
+	// Each number is an optional sign, then digits: its leading zeros, then
+	// its significant digits, the first of which (`firsts`) begins its text.
+	// A carry through each run of zeros that begins a number finds them.
+	window_mask zero_digits = c.zero_digits & taken;
+	window_mask run_firsts = digits & ~(digits << 1);
+	window_mask leading = zero_digits & ~(zero_digits + (run_firsts & zero_digits));
+	window_mask firsts = digits & ~leading & (leading << 1 | run_firsts);
+	// A zero is a run of leading zeros with no digit after it.
+	window_mask zeros = leading & ~(digits >> 1);
+
+	// Ten significant digits or more: ten must fit, more never do.  Ten
+	// from a "1" always fit: only a "2" or more needs its digits read.
+	window_mask runs_of_10 = runs_of_ten(digits);
+	window_mask long_firsts = firsts & runs_of_10;
+	window_mask ones = reader::ones(p);
+
+	// The firsts of negative numbers: straight after the "-", or where a
+	// carry from there through the leading zeros ends.
+	window_mask minus_firsts = (signs & ~c.plus_signs) << 1 & digits;
+	window_mask negative_firsts = firsts & (minus_firsts | ((leading + (minus_firsts & leading)) & ~leading));
+	if ((long_firsts & (~ones | runs_of_10 >> 1)) != 0) [[unlikely]] {
+		if ((long_firsts & (runs_of_10 >> 1)) != 0)
+			return false;
+		for (window_mask m = long_firsts & ~ones; m != 0; m &= m - 1) {
+			unsigned first = lowest_set_bit(m);
+			if (!ten_digits_fit(p + first, (negative_firsts >> first) & 1))
+				return false;
+		}
+	}
+	// A "-" beside each negative number's first significant digit: only
+	// where leading zeros stand between them does the copy change.
+	reader::copy_marked(copy, p, (negative_firsts >> 1) & ~signs);
+	window_mask numbers = (firsts & ~negative_firsts) | (negative_firsts >> 1) | zeros;
+	window.count = static_cast<unsigned>(std::popcount(numbers));
+	reader::offsets(numbers, window.at);
+	window.zeros = reader::in_order(zeros, numbers, window.at, window.count);
+	p += reach;
+	return true;
+}
+
+#endif
