@@ -88,8 +88,9 @@ TEST(PathChoice, OnTheProcessorsUsersRun)
 {
 	for (const choice_case &c : CHOICE_CASES) {
 		byte_class_path expected = WINDOW_SIZE == 64 ? c.wide : c.narrow;
-		// A target with no x86 paths takes its own on every processor.
-		if (!built(expected))
+		// A target with no x86 paths takes its own on every processor,
+		// whatever its facts.
+		if (!built(p::sse2))
 			expected = built(p::neon) ? p::neon : p::portable;
 		byte_class_path chosen = choose_byte_class_path(c.cpu);
 		EXPECT_EQ(byte_class_path_name(chosen), std::string(byte_class_path_name(expected))) << c.name;
