@@ -44,10 +44,6 @@ inline bool texts_ended(const number_stack &stack)
 	return true;
 }
 
-// The room that the run's loop keeps for a window's lines holds them, and
-// the last store of four.
-static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH + 64);
-
 // What a window's groups did to the stack.
 template <typename window>
 struct moved_stack {
@@ -154,6 +150,9 @@ template <byte_class_path path>
                                                      std::ptrdiff_t &highest_at)
 {
 	using window = window_path<path>;
+	// The room that the run's loop keeps for a window's lines holds them,
+	// and the bytes of no meaning past the last.
+	static_assert(!window::built || MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH + 64);
 	number_window numbers;
 	const unsigned char *next = p;
 	if (!read_number_window<path>(data_end, next, stack.slots + WINDOW_COPY_AT, numbers))
