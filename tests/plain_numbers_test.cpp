@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "bytes/byte_class_paths.h"
@@ -14,6 +15,13 @@
 #include "captured_output.h"
 #include "random_bits.h"
 #include "tested_paths.h"
+
+// The classes as gtest shows them where two differ.
+void PrintTo(const byte_classes &c, std::ostream *os)
+{
+	*os << std::hex << "{digits " << c.digits << ", zero digits " << c.zero_digits << ", signs " << c.signs
+	    << ", plus signs " << c.plus_signs << ", blanks " << c.blanks << ", CRs " << c.carriage_returns << "}";
+}
 
 namespace {
 
@@ -123,19 +131,29 @@ TEST(PlainNumbers, SameAsSingleSteps)
 			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", blocks of " << block_size;
 			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;
 		}
-		for (byte_class_path path : BYTE_CLASS_PATHS) {
-			if (!runs_here(path))
-				continue;
-			run got = replayed(data, 1000, path);
-			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", path " << byte_class_path_name(path);
-			ASSERT_EQ(got.error, expected.error) << "file " << file << ", path " << byte_class_path_name(path);
-		}
 		// Chunks from a few bytes to whole windows and more.
 		unsigned threads = 1 + static_cast<unsigned>(next(r) % 3);
 		std::size_t chunk_size = 1 + static_cast<std::size_t>(next(r) % (next(r) % 2 ? 16 : 600));
 		run got = replayed(data, 4096, fastest_byte_class_path(), threads, chunk_size);
 		ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", chunks of " << chunk_size;
 		ASSERT_EQ(got.error, expected.error) << "file " << file << ", chunks of " << chunk_size;
+	}
+}
+
+using PlainNumbersOnPath = on_each_path;
+
+// The same files on each path.
+TEST_P(PlainNumbersOnPath, SameAsSingleSteps)
+{
+	random_bits r{2026};
+	for (int file = 0; file < 400; ++file) {
+		std::string data = generate(r, 64 + static_cast<std::size_t>(next(r) % 4000));
+		run expected = stepped(data);
+		run got = replayed(data, 1000, path());
+		ASSERT_EQ(got.printed, expected.printed) << "file " << file;
+		ASSERT_EQ(got.error, expected.error) << "file " << file;
+		// As the test above draws them, so that each file is its file.
+		next(r), next(r), next(r);
 	}
 }
 
@@ -172,7 +190,7 @@ window_mask marked(const std::string &marks, char c)
 // number whose text is its own, 'z' for a zero, 'o' for one that needs
 // care (a "+", a leading zero, ten digits or more).  Each text fits the
 // 32-byte windows too.
-TEST(PlainNumbers, WindowsTakenWhole)
+TEST_P(PlainNumbersOnPath, WindowsTakenWhole)
 {
 	struct {
 		const char *text;
@@ -187,11 +205,9 @@ TEST(PlainNumbers, WindowsTakenWhole)
 	    // Nine digits are still a number's own text; ten need a look.
 	    {"123456789 -987654321 9", "n         n          n"},
 	};
-	for (byte_class_path path : BYTE_CLASS_PATHS) {
-		if (!runs_here(path))
-			continue;
+	{
 		for (const auto &c : cases) {
-			std::string name = std::string(c.text) + ", path " + byte_class_path_name(path);
+			std::string name = c.text;
 			std::string bytes = c.text;
 			ASSERT_LT(bytes.size(), 32u);
 			bytes.resize(WINDOW_SIZE, ' ');
@@ -200,7 +216,7 @@ TEST(PlainNumbers, WindowsTakenWhole)
 			ASSERT_TRUE(refill(f));
 			const unsigned char *p = f.pos;
 			plain_window window;
-			ASSERT_TRUE(on_path<read_window_job>(path, f, p, window)) << name << ": not taken as a window";
+			ASSERT_TRUE(on_path<read_window_job>(path(), f, p, window)) << name << ": not taken as a window";
 			// Up to the last blank that is known to end a number's run.
 			EXPECT_EQ(p - f.pos, static_cast<std::ptrdiff_t>(WINDOW_SIZE - 1)) << name << ": not taken whole";
 			std::string marks = c.marks;
@@ -212,30 +228,26 @@ TEST(PlainNumbers, WindowsTakenWhole)
 	}
 }
 
-// Every path this processor runs gives the portable classes of every byte
-// value, at every offset from an alignment.
-TEST(ByteClasses, EveryPathAgrees)
+ON_EACH_PATH(PlainNumbersOnPath);
+
+using ByteClassesOnPath = on_each_path;
+
+// Each path gives the portable classes of every byte value, at every
+// offset from an alignment: all of them, as one record.
+TEST_P(ByteClassesOnPath, SameAsPortable)
 {
 	unsigned char window[WINDOW_SIZE + 16] = {};
-	for (byte_class_path path : BYTE_CLASS_PATHS) {
-		if (!runs_here(path))
-			continue;
-		for (unsigned first = 0; first < 256; first += WINDOW_SIZE) {
-			for (unsigned i = 0; i < WINDOW_SIZE; ++i)
-				window[i] = static_cast<unsigned char>(first + i);
-			for (unsigned shift = 0; shift < 4; ++shift) {
-				byte_classes vector = on_path<classify_job>(path, window + shift);
-				byte_classes portable = classify_window_with<portable_vectors>(window + shift);
-				const char *p = byte_class_path_name(path);
-				EXPECT_EQ(vector.digits, portable.digits) << p;
-				EXPECT_EQ(vector.zero_digits, portable.zero_digits) << p;
-				EXPECT_EQ(vector.signs, portable.signs) << p;
-				EXPECT_EQ(vector.plus_signs, portable.plus_signs) << p;
-				EXPECT_EQ(vector.blanks, portable.blanks) << p;
-				EXPECT_EQ(vector.carriage_returns, portable.carriage_returns) << p;
-			}
+	for (unsigned first = 0; first < 256; first += WINDOW_SIZE) {
+		for (unsigned i = 0; i < WINDOW_SIZE; ++i)
+			window[i] = static_cast<unsigned char>(first + i);
+		for (unsigned shift = 0; shift < 4; ++shift) {
+			byte_classes vector = on_path<classify_job>(path(), window + shift);
+			byte_classes portable = classify_window_with<portable_vectors>(window + shift);
+			EXPECT_EQ(vector, portable) << "bytes from " << first << ", " << shift << " in";
 		}
 	}
 }
+
+ON_EACH_PATH(ByteClassesOnPath);
 
 } // namespace

@@ -38,7 +38,9 @@ const count_case COUNT_CASES[] = {
     {"random", random_lines(1, 70001)},
 };
 
-TEST(Position, CountsOnEveryPath)
+using PositionOnPath = on_each_path;
+
+TEST_P(PositionOnPath, CountsLineEnds)
 {
 	for (const count_case &c : COUNT_CASES) {
 		const auto *bytes = reinterpret_cast<const unsigned char *>(c.bytes.data());
@@ -47,15 +49,13 @@ TEST(Position, CountsOnEveryPath)
 				continue;
 			for (unsigned char byte : {static_cast<unsigned char>('\n'), static_cast<unsigned char>('\r')}) {
 				auto expected = static_cast<std::size_t>(std::count(c.bytes.begin() + static_cast<std::ptrdiff_t>(offset), c.bytes.end(), static_cast<char>(byte)));
-				for (byte_class_path path : BYTE_CLASS_PATHS) {
-					if (!runs_here(path))
-						continue;
-					EXPECT_EQ(count_byte(path, bytes + offset, bytes + c.bytes.size(), byte), expected)
-					    << c.name << ", from byte " << offset << ", path " << byte_class_path_name(path);
-				}
+				EXPECT_EQ(count_byte(path(), bytes + offset, bytes + c.bytes.size(), byte), expected)
+				    << c.name << ", from byte " << offset;
 			}
 		}
 	}
 }
+
+ON_EACH_PATH(PositionOnPath);
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "tested_paths.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -43,4 +41,15 @@ bool runs_here(byte_class_path path)
 		ADD_FAILURE() << "the " << byte_class_path_name(path)
 		              << " path is built but this processor lacks it, and every path must run";
 	return false;
+}
+
+void on_each_path::SetUp()
+{
+	if (!runs_here(path()))
+		GTEST_SKIP() << "this processor lacks the " << byte_class_path_name(path()) << " path";
+}
+
+std::string path_name(const testing::TestParamInfo<byte_class_path> &info)
+{
+	return byte_class_path_name(info.param);
 }

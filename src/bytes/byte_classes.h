@@ -15,6 +15,8 @@ struct byte_classes {
 	window_mask plus_signs;       // '+'
 	window_mask blanks;           // tab, LF, VT, FF, CR and space
 	window_mask carriage_returns; // CR
+
+	bool operator==(const byte_classes &) const = default;
 };
 
 // The classes of the window at p, by the vectors V.  Compiled for V's
