@@ -8,10 +8,10 @@
 
 // A path is one instruction set's way through the byte work: how a
 // window's bytes are classified and a byte counted, and the run's loop
-// compiled for its instructions, which on 64-byte windows (avx2,
-// avx2_no_pext, avx512, avx512_vbmi2) also takes a window as one step.
-// avx2_no_pext is avx2 but for the zeros' order in a window, which it
-// reads without pext.  Every path gives the same classes, counts and
+// compiled for its instructions, which on some paths also takes a window
+// as one step (TAKES_WHOLE_WINDOWS, window_paths.h).  avx2_no_pext is
+// avx2 but for the zeros' order in a window, which it reads without
+// pext.  Every path gives the same classes, counts and
 // output; which are built depends on the target, which run on the
 // processor.
 //
