@@ -43,13 +43,27 @@ struct unbuilt_path {
 	static bool runs_on(const processor &) { return false; }
 };
 
+// On aarch64 the portable classifier is a function of its own: its eight
+// steps then keep their 64-bit constants in registers for the whole
+// window, where inlined into the loop they were built anew in every step,
+// four instructions each (4 instructions a number).  On x86 a constant is
+// one instruction, and the call costs more than it saves (2 a number).
+#ifdef __aarch64__
+#define NUMBER_STACK_PORTABLE_CLASSIFY [[gnu::noinline]]
+#else
+#define NUMBER_STACK_PORTABLE_CLASSIFY
+#endif
+
 template <>
 struct path_entry<byte_class_path::portable> {
 	static constexpr const char *name = "portable";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = false;
 	static bool runs_on(const processor &) { return true; }
-	static byte_classes classify(const unsigned char *p) { return classify_window_with<portable_vectors>(p); }
+	NUMBER_STACK_PORTABLE_CLASSIFY static byte_classes classify(const unsigned char *p)
+	{
+		return classify_window_with<portable_vectors>(p);
+	}
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
 		return count_byte_portable(begin, end, byte);

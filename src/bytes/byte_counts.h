@@ -73,6 +73,19 @@ inline std::size_t count_byte_neon(const unsigned char *begin, const unsigned ch
 {
 	const uint8x16_t wanted = vdupq_n_u8(byte);
 	std::size_t count = 0;
+	// 64 bytes a step, one load of four registers: each counter byte takes
+	// up to 4 a step, so 63 steps at most before it is added up.
+	while (end - begin >= 64) {
+		std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - begin) / 64, 63);
+		uint8x16_t counters = vdupq_n_u8(0);
+		for (std::size_t i = 0; i < steps; ++i, begin += 64) {
+			uint8x16x4_t x = vld1q_u8_x4(begin);
+			uint8x16_t low = vaddq_u8(vceqq_u8(x.val[0], wanted), vceqq_u8(x.val[1], wanted));
+			uint8x16_t high = vaddq_u8(vceqq_u8(x.val[2], wanted), vceqq_u8(x.val[3], wanted));
+			counters = vsubq_u8(counters, vaddq_u8(low, high));
+		}
+		count += vaddlvq_u8(counters);
+	}
 	while (end - begin >= 16) {
 		std::size_t steps = std::min<std::size_t>(static_cast<std::size_t>(end - begin) / 16, 255);
 		uint8x16_t counters = vdupq_n_u8(0);
@@ -81,6 +94,25 @@ inline std::size_t count_byte_neon(const unsigned char *begin, const unsigned ch
 		count += vaddlvq_u8(counters);
 	}
 	return count + count_byte_portable(begin, end, byte);
+}
+
+// How many bytes of a range come before the first that equals `byte`:
+// the range's size where none does.  The C library's memchr on aarch64
+// looks at 32 bytes a turn in 12 instructions; this at 64 in 10.
+inline std::size_t bytes_before_neon(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+{
+	const uint8x16_t wanted = vdupq_n_u8(byte);
+	const unsigned char *p = begin;
+	for (; end - p >= 64; p += 64) {
+		uint8x16x4_t x = vld1q_u8_x4(p);
+		uint8x16_t low = vorrq_u8(vceqq_u8(x.val[0], wanted), vceqq_u8(x.val[1], wanted));
+		uint8x16_t high = vorrq_u8(vceqq_u8(x.val[2], wanted), vceqq_u8(x.val[3], wanted));
+		if (vmaxvq_u8(vorrq_u8(low, high)) != 0)
+			break;
+	}
+	while (p != end && *p != byte)
+		++p;
+	return static_cast<std::size_t>(p - begin);
 }
 #endif
 

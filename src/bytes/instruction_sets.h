@@ -51,6 +51,10 @@
     __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && !defined(NUMBER_STACK_PORTABLE)
 #include <arm_neon.h>
 #define NUMBER_STACK_HAVE_NEON 1
+#ifndef NUMBER_STACK_WINDOW_32
+// A window of 64 bytes taken as one step (neon_window.h).
+#define NUMBER_STACK_HAVE_NEON_WINDOW 1
+#endif
 #endif
 
 #endif

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "position.h"
+#include "../bytes/byte_counts.h"
 #include "../platform/system_io.h"
 
 namespace {
@@ -55,11 +56,16 @@ std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 // ends the data (source_done).  Nothing from the 0x1A on is looked at.
 unsigned char *end_of_block(data_file &f, unsigned char *begin, unsigned char *end)
 {
-	if (void *stop = std::memchr(begin, END_OF_DATA_BYTE, static_cast<std::size_t>(end - begin))) {
+#ifdef NUMBER_STACK_HAVE_NEON
+	unsigned char *stop = begin + bytes_before_neon(begin, end, END_OF_DATA_BYTE);
+#else
+	auto *stop = static_cast<unsigned char *>(std::memchr(begin, END_OF_DATA_BYTE, static_cast<std::size_t>(end - begin)));
+	if (stop == nullptr)
+		stop = end;
+#endif
+	if (stop != end)
 		f.source_done = true;
-		return static_cast<unsigned char *>(stop);
-	}
-	return end;
+	return stop;
 }
 
 bool starts_with_byte_order_mark(const unsigned char *begin, const unsigned char *end)

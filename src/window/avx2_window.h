@@ -7,32 +7,11 @@
 #include <cstdint>
 #include <cstring>
 
+#include "bit_places.h"
 #include "number_window.h"
 #include "x86_window.h"
 
 #ifdef NUMBER_STACK_HAVE_AVX2_WINDOW
-// The places of the set bits of each byte, the lowest first, eight bytes
-// an entry: one load gives eight bits' offsets; and how many.
-struct bit_places_table {
-	std::uint64_t of[256];
-	unsigned char count[256];
-};
-
-constexpr bit_places_table make_bit_places()
-{
-	bit_places_table table{};
-	for (unsigned byte = 0; byte < 256; ++byte) {
-		unsigned n = 0;
-		for (unsigned bit = 0; bit < 8; ++bit)
-			if ((byte >> bit) & 1)
-				table.of[byte] |= std::uint64_t{bit} << (8 * n++);
-		table.count[byte] = static_cast<unsigned char>(n);
-	}
-	return table;
-}
-
-inline constexpr bit_places_table BIT_PLACES = make_bit_places();
-
 // A byte's bit at each place below 16, eight places a byte.
 alignas(32) inline constexpr unsigned char BIT_AT_PLACE[32] = {
     1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
@@ -81,31 +60,9 @@ struct avx2_window : x86_window_kernels {
 		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy + 32), high);
 	}
 
-	// Eight steps whatever the count, so that no loop's end mispredicts:
-	// each stores its byte's eight places, moved to the byte's, after the
-	// offsets before it.
 	NUMBER_STACK_AVX2 static void offsets(window_mask numbers, unsigned char *at)
 	{
-		// Zeros first, for the offsets past the count: the pushes of
-		// nothing past the last number take them, and the survivors' copy
-		// may read a text at one (a level above the top), which must lie in
-		// the window's copy.  Left as they were, they would be whatever the
-		// stack held: no output shows it, but the load could reach past the
-		// stack.
-		_mm256_storeu_si256(reinterpret_cast<__m256i *>(at), _mm256_setzero_si256());
-		// The mask's bytes from memory: a byte loaded is one instruction,
-		// one shifted out of a register two.
-		unsigned char bytes[8];
-		std::memcpy(bytes, &numbers, sizeof bytes);
-		std::size_t count = 0;
-		std::uint64_t base = 0;
-#pragma GCC unroll 8
-		for (unsigned i = 0; i < 8; ++i) {
-			std::uint64_t places = BIT_PLACES.of[bytes[i]] + base;
-			std::memcpy(at + count, &places, sizeof places);
-			count += BIT_PLACES.count[bytes[i]];
-			base += 0x0808080808080808u;
-		}
+		offsets_by_bit_places(numbers, at);
 	}
 
 	// pext: one cycle on Intel and on AMD from Zen 3, tens in microcode
@@ -114,7 +71,7 @@ struct avx2_window : x86_window_kernels {
 	// shuffle, the bit in that byte by another, and the count cuts off
 	// the places of no meaning.
 	NUMBER_STACK_AVX2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *at,
-	                                              unsigned count)
+	                                              unsigned count, const unsigned char *)
 	{
 		if constexpr (path_entry<path>::takes_pext) {
 			return _pext_u64(bits, numbers);

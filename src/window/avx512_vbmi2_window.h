@@ -37,7 +37,7 @@ struct window_path<byte_class_path::avx512_vbmi2> : x86_window_kernels {
 
 	static_assert(path_entry<byte_class_path::avx512_vbmi2>::takes_pext, "its zeros are ordered by pext");
 	NUMBER_STACK_AVX512_VBMI2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *,
-	                                                      unsigned)
+	                                                      unsigned, const unsigned char *)
 	{
 		return _pext_u64(bits, numbers);
 	}

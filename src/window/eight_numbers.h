@@ -25,6 +25,7 @@ struct eight_numbers_table {
 	alignas(16) unsigned char kept[256][16];
 	unsigned char below[256]; // levels popped below the depth before them
 	unsigned char above[256]; // the highest depth over the depth before them
+	unsigned char pops[256];  // the zeros among the eight
 };
 
 constexpr eight_numbers_table make_eight_numbers_table()
@@ -54,6 +55,7 @@ constexpr eight_numbers_table make_eight_numbers_table()
 		}
 		table.below[pattern] = static_cast<unsigned char>(below);
 		table.above[pattern] = static_cast<unsigned char>(above);
+		table.pops[pattern] = static_cast<unsigned char>(pops);
 	}
 	return table;
 }

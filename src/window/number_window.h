@@ -39,11 +39,13 @@ struct number_window {
 //   offsets(numbers, at)         the place of the k-th set bit of
 //                                `numbers` at at[k], and offsets of no
 //                                meaning, each below 64, up to at[31];
-//   in_order(bits, numbers, at, count)
-//                                the bits of `bits` (a part of `numbers`)
+//   in_order(zeros, numbers, at, count, copy)
+//                                the bits of `zeros` (a part of `numbers`)
 //                                under those of `numbers`, gathered to the
 //                                low end: bit k set where the k-th of the
-//                                `count` numbers at `at` has its bit;
+//                                `count` numbers at `at` is a zero, whose
+//                                offset in the window's copy `copy` is at
+//                                a '0' (a nonzero number's never is);
 // and for the step, whose stack is a vector of sixteen one-byte offsets
 // into the stack's bytes (eight_numbers.h), the top level's last:
 //   levels                       that vector's type;
@@ -55,6 +57,7 @@ struct number_window {
 //                                whose zeros are `pattern`'s bits, as
 //                                EIGHT_NUMBERS says; the offsets that the
 //                                zeros pop written at `popped`, eight;
+//   pops_of(pattern)             how many of `pattern`'s eight bits are set;
 //   copy_text(to, from)          the sixteen bytes of the text at `from`
 //                                copied to `to`, and its length, found from
 //                                the byte below '!' that ends it;
@@ -133,7 +136,7 @@ template <byte_class_path path>
 	window_mask numbers = (firsts & ~negative_firsts) | (negative_firsts >> 1) | zeros;
 	window.count = static_cast<unsigned>(std::popcount(numbers));
 	reader::offsets(numbers, window.at);
-	window.zeros = reader::in_order(zeros, numbers, window.at, window.count);
+	window.zeros = reader::in_order(zeros, numbers, window.at, window.count, copy);
 	p += reach;
 	return true;
 }

@@ -88,7 +88,7 @@ template <typename window>
 		// the depth below its start.
 		int reached = depth + EIGHT_NUMBERS.above[(past >> group) & 0xff] - static_cast<int>(group >= count);
 		highest = std::max(highest, reached);
-		unsigned group_pops = static_cast<unsigned>(std::popcount(zeros));
+		unsigned group_pops = window::pops_of(zeros);
 		popped_offsets += group_pops;
 		depth += 8 - 2 * static_cast<int>(group_pops);
 	}

@@ -5,6 +5,7 @@
 
 #include "avx2_window.h"
 #include "avx512_vbmi2_window.h"
+#include "neon_window.h"
 #include "number_window.h"
 
 // Whether the run's loop on `path` takes a window as one step

@@ -43,6 +43,11 @@ struct x86_window_kernels {
 		return _mm_or_si128(kept, _mm_unpackhi_epi64(_mm_setzero_si128(), moved));
 	}
 
+	NUMBER_STACK_AVX2 static unsigned pops_of(unsigned pattern)
+	{
+		return static_cast<unsigned>(_mm_popcnt_u32(pattern));
+	}
+
 	NUMBER_STACK_AVX2 static std::size_t copy_text(void *to, const unsigned char *from)
 	{
 		__m128i text = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
