@@ -86,6 +86,10 @@ struct avx2_window : x86_window_kernels {
 		}
 	}
 
+	// One line: the text's sixteen bytes, then CR LF over its end; the
+	// lines past the last pop, CR LF alone, write sixteen bytes more.
+	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_PLAIN_NUMBERS;
+
 	// One line: the text's sixteen bytes, then CR LF over its end.
 	NUMBER_STACK_AVX2 static char *write_one_line(char *to, const unsigned char *text)
 	{

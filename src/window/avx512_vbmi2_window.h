@@ -66,6 +66,10 @@ struct window_path<byte_class_path::avx512_vbmi2> : x86_window_kernels {
 		return to + std::popcount(kept);
 	}
 
+	// The last store of four lines is 64 bytes, and the lines past the last
+	// pop are CR LF alone.
+	static constexpr unsigned LINES_PAST = 64 + 2 * 3;
+
 	NUMBER_STACK_AVX512_VBMI2 static char *write_lines(char *o, const unsigned char *texts, const unsigned char *popped,
 	                                                   unsigned count)
 	{

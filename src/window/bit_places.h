@@ -47,7 +47,7 @@ inline constexpr bit_places_table BIT_PLACES = make_bit_places();
 	std::memset(at, 0, 32);
 	// The mask's bytes from memory: a byte loaded is one instruction, one
 	// shifted out of a register two.
-	unsigned char bytes[8];
+	unsigned char bytes[sizeof numbers];
 	std::memcpy(bytes, &numbers, sizeof bytes);
 	std::size_t count = 0;
 	std::uint64_t base = 0, step = 0x0808080808080808u;
@@ -58,7 +58,7 @@ inline constexpr bit_places_table BIT_PLACES = make_bit_places();
 	__asm__("" : "+r"(step));
 #endif
 #pragma GCC unroll 8
-	for (unsigned i = 0; i < 8; ++i) {
+	for (unsigned i = 0; i < sizeof numbers; ++i) {
 		std::uint64_t places = BIT_PLACES.of[bytes[i]] + base;
 		std::memcpy(at + count, &places, sizeof places);
 		count += BIT_PLACES.count[bytes[i]];

@@ -132,6 +132,10 @@ struct window_path<byte_class_path::neon> {
 		return leading_zeros_of(__rbitll(nibbles)) / 4;
 	}
 
+	// One line: the text's sixteen bytes, then CR LF over its end; the
+	// lines past the last pop, CR LF alone, write sixteen bytes more.
+	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_PLAIN_NUMBERS;
+
 	static char *write_one_line(char *to, const unsigned char *text)
 	{
 		char *end = to + copy_text(to, text);

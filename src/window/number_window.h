@@ -67,7 +67,7 @@ struct number_window {
 //                                `to`; past the count, offsets of slot 0 (an
 //                                empty text) to the 32nd at least.  Returns
 //                                where the next line goes; past it, up to
-//                                64 bytes of no meaning.
+//                                LINES_PAST bytes of no meaning.
 // Every function is compiled for the path's instructions and inlined into
 // its loop.
 template <byte_class_path path>

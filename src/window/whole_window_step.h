@@ -152,7 +152,7 @@ template <byte_class_path path>
 	using window = window_path<path>;
 	// The room that the run's loop keeps for a window's lines holds them,
 	// and the bytes of no meaning past the last.
-	static_assert(!window::built || MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH + 64);
+	static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH + window::LINES_PAST);
 	number_window numbers;
 	const unsigned char *next = p;
 	if (!read_number_window<path>(data_end, next, stack.slots + WINDOW_COPY_AT, numbers))
