@@ -251,7 +251,9 @@ TEST_P(ReplayOnPath, WholeWindowsTaken)
 	};
 	for (const auto &c : cases) {
 		// Blanks to the end of one window, and no further whole window.
-		std::string bytes = c.text + std::string(NUMBER_WINDOW_SIZE, ' ');
+		std::string bytes = c.text + std::string(WINDOW_SIZE, ' ');
+		if (std::string(c.text).size() >= WINDOW_SIZE - 1)
+			continue; // longer than a window of this target
 		// What the case prints and says on a path, and how many windows it
 		// takes as one step.
 		auto run_on = [&](byte_class_path on, std::uint64_t &whole_windows) {
@@ -278,7 +280,7 @@ TEST_P(ReplayOnPath, WholeWindowsTaken)
 	// Numbers of every length, on lines, that keep the stack between empty
 	// and full: all but a few of the windows are taken whole.
 	std::string data = balanced_numbers(64 * 1024);
-	const std::uint64_t windows = data.size() / NUMBER_WINDOW_SIZE;
+	const std::uint64_t windows = data.size() / WINDOW_SIZE;
 	{
 		for (unsigned threads : {0u, 2u}) {
 			data_file f = open_data_bytes(data.data(), data.size());

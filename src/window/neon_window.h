@@ -32,7 +32,7 @@ struct window_path<byte_class_path::neon> {
 		return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(gathered, gathered)), 0);
 	}
 
-	static number_mask ones(const unsigned char *p)
+	static window_mask ones(const unsigned char *p)
 	{
 		neon_vectors::bytes x;
 		neon_vectors::load(x, p);
@@ -44,7 +44,7 @@ struct window_path<byte_class_path::neon> {
 	// Marks are few (a negative number with leading zeros): the select
 	// only where there are any, over the mask spread to bytes (each byte
 	// takes the byte of the mask that holds its bit, and tests its bit).
-	static void copy_marked(unsigned char *copy, const unsigned char *p, number_mask marked)
+	static void copy_marked(unsigned char *copy, const unsigned char *p, window_mask marked)
 	{
 		neon_vectors::bytes x;
 		neon_vectors::load(x, p);
@@ -68,12 +68,12 @@ struct window_path<byte_class_path::neon> {
 			vst1q_u8(copy + 16 * i, x.part[i]);
 	}
 
-	static void offsets(number_mask numbers, unsigned char *at) { offsets_by_bit_places(numbers, at); }
+	static void offsets(window_mask numbers, unsigned char *at) { offsets_by_bit_places(numbers, at); }
 
 	// The byte at each of the 32 offsets looked up in the copy at once
 	// (a shuffle of four registers), a '0' where the number is a zero; the
 	// count cuts off the offsets of no meaning.
-	static number_mask in_order(number_mask, number_mask, const unsigned char *at, unsigned count,
+	static window_mask in_order(window_mask, window_mask, const unsigned char *at, unsigned count,
 	                            const unsigned char *copy)
 	{
 		const uint8x16x4_t window = vld1q_u8_x4(copy);
@@ -134,7 +134,7 @@ struct window_path<byte_class_path::neon> {
 
 	// One line: the text's sixteen bytes, then CR LF over its end; the
 	// lines past the last pop, CR LF alone, write sixteen bytes more.
-	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_WINDOW_NUMBERS;
+	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_PLAIN_NUMBERS;
 
 	static char *write_one_line(char *to, const unsigned char *text)
 	{
