@@ -68,7 +68,7 @@ NUMBER_STACK_AVX2 inline std::size_t count_byte_avx2(const unsigned char *begin,
 #endif
 
 #ifdef NUMBER_STACK_HAVE_NEON
-// The same with NEON, sixteen bytes a step.
+// The same with NEON, 64 bytes a step, then sixteen.
 inline std::size_t count_byte_neon(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 {
 	const uint8x16_t wanted = vdupq_n_u8(byte);

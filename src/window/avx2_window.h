@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bit_places.h"
+#include "lines_one_at_a_time.h"
 #include "number_window.h"
 #include "x86_window.h"
 
@@ -21,7 +22,7 @@ alignas(32) inline constexpr unsigned char BIT_AT_PLACE[32] = {
 // for a blend.  The zeros' order is a pext where the path takes it, else
 // read at the numbers' places.  The lines are written one at a time.
 template <byte_class_path path>
-struct avx2_window : x86_window_kernels {
+struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels> {
 	using vectors = avx2_vectors;
 
 	NUMBER_STACK_AVX2 static window_mask ones(const unsigned char *p)
@@ -84,35 +85,6 @@ struct avx2_window : x86_window_kernels {
 			auto in_order = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(held, bit)));
 			return _bzhi_u32(in_order, count);
 		}
-	}
-
-	// One line: the text's sixteen bytes, then CR LF over its end; the
-	// lines past the last pop, CR LF alone, write sixteen bytes more.
-	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_PLAIN_NUMBERS;
-
-	// One line: the text's sixteen bytes, then CR LF over its end.
-	NUMBER_STACK_AVX2 static char *write_one_line(char *to, const unsigned char *text)
-	{
-		std::size_t length = x86_window_kernels::copy_text(to, text);
-		std::memcpy(to + length, "\r\n\0", 4);
-		return to + length + 2;
-	}
-
-	NUMBER_STACK_AVX2 static char *write_lines(char *o, const unsigned char *texts, const unsigned char *popped,
-	                                           unsigned count)
-	{
-		// Eight lines, sixteen or 32, whatever the count within them: a
-		// loop of a line or two at a time would mispredict its end in most
-		// windows.
-		const unsigned lines = count <= 8 ? 8 : count <= 16 ? 16 : 32;
-		unsigned line = 0;
-		do {
-#pragma GCC unroll 8
-			for (unsigned i = 0; i < 8; ++i)
-				o = write_one_line(o, texts + popped[line + i]);
-			line += 8;
-		} while (line < lines);
-		return o - 2 * (line - count);
 	}
 };
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "bit_places.h"
+#include "lines_one_at_a_time.h"
 #include "eight_numbers.h"
 #include "number_window.h"
 
@@ -20,7 +21,7 @@
 #include <arm_acle.h>
 
 template <>
-struct window_path<byte_class_path::neon> {
+struct window_path<byte_class_path::neon> : lines_one_at_a_time<window_path<byte_class_path::neon>> {
 	static constexpr bool built = true;
 	using vectors = neon_vectors;
 	using levels = uint8x16_t;
@@ -98,8 +99,9 @@ struct window_path<byte_class_path::neon> {
 	static uint8x16_t move_eight(uint8x16_t levels, const unsigned char *eight, unsigned pattern,
 	                             unsigned char *popped)
 	{
-		// Sixteen offsets loaded, of which the eight: at[] holds 64.
-		uint8x16_t numbers = vaddq_u8(vld1q_u8(eight), vdupq_n_u8(static_cast<std::uint8_t>(WINDOW_COPY_AT)));
+		// The eight offsets in the low half, which is all that vext takes.
+		uint8x16_t numbers =
+		    vaddq_u8(vcombine_u8(vld1_u8(eight), vdup_n_u8(0)), vdupq_n_u8(static_cast<std::uint8_t>(WINDOW_COPY_AT)));
 		uint8x16_t moved = vqtbl1q_u8(vextq_u8(levels, numbers, 8), vld1q_u8(EIGHT_NUMBERS.moved[pattern]));
 		vst1_u8(popped, vget_low_u8(moved));
 		uint8x16_t kept = vqtbl1q_u8(levels, vld1q_u8(EIGHT_NUMBERS.kept[pattern]));
@@ -130,33 +132,6 @@ struct window_path<byte_class_path::neon> {
 		// meaning: its length is 16 (a count of leading zeros is defined
 		// for 0 on Arm).
 		return leading_zeros_of(__rbitll(nibbles)) / 4;
-	}
-
-	// One line: the text's sixteen bytes, then CR LF over its end; the
-	// lines past the last pop, CR LF alone, write sixteen bytes more.
-	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_PLAIN_NUMBERS;
-
-	static char *write_one_line(char *to, const unsigned char *text)
-	{
-		char *end = to + copy_text(to, text);
-		std::memcpy(end, "\r\n\0", 4);
-		return end + 2;
-	}
-
-	static char *write_lines(char *o, const unsigned char *texts, const unsigned char *popped, unsigned count)
-	{
-		// Eight lines, sixteen or 32, whatever the count within them: a
-		// loop of a line or two at a time would mispredict its end in most
-		// windows.
-		const unsigned lines = count <= 8 ? 8 : count <= 16 ? 16 : 32;
-		unsigned line = 0;
-		do {
-#pragma GCC unroll 8
-			for (unsigned i = 0; i < 8; ++i)
-				o = write_one_line(o, texts + popped[line + i]);
-			line += 8;
-		} while (line < lines);
-		return o - 2 * (line - count);
 	}
 };
 #endif

@@ -6,8 +6,8 @@
 // Each path that takes whole windows has one type, its `window_path`,
 // which holds all of that instruction set's window code: how its reader
 // turns masks into bytes, and the kernels of the step (whole_window_step.h),
-// which is written once over them.  The types are in avx2_window.h and
-// avx512_vbmi2_window.h; window_paths.h gathers them.
+// which is written once over them.  The types are in avx2_window.h,
+// avx512_vbmi2_window.h and neon_window.h; window_paths.h gathers them.
 #ifndef NUMBER_STACK_NUMBER_WINDOW_H
 #define NUMBER_STACK_NUMBER_WINDOW_H
 

@@ -142,7 +142,8 @@ template <typename window>
 // a step a number takes the window, and says where a failure is.
 //
 // `top_at` is the stack's top as an offset (top_offset), `o` where the
-// next line goes, with room for a window's lines and 64 bytes, `highest_at`
+// next line goes, with room for a window's lines and the path's
+// LINES_PAST bytes, `highest_at`
 // the highest top seen as an offset, which the window raises to its own.
 template <byte_class_path path>
 [[gnu::always_inline]] inline bool step_whole_window(const unsigned char *data_end, const unsigned char *&p,
