@@ -11,13 +11,20 @@ namespace {
 using p = byte_class_path;
 
 // Each instruction set's facts, as CPUID and the system report them.
-constexpr processor with_avx2(processor_vendor vendor, unsigned family, unsigned model)
+constexpr processor with_sse2(processor_vendor vendor, unsigned family, unsigned model)
 {
 	processor cpu;
 	cpu.vendor = vendor;
 	cpu.family = family;
 	cpu.model = model;
-	cpu.sse2 = cpu.avx2 = cpu.bmi1 = cpu.bmi2 = cpu.popcnt = true;
+	cpu.sse2 = cpu.popcnt = true;
+	return cpu;
+}
+
+constexpr processor with_avx2(processor_vendor vendor, unsigned family, unsigned model)
+{
+	processor cpu = with_sse2(vendor, family, model);
+	cpu.avx2 = cpu.bmi1 = cpu.bmi2 = true;
 	return cpu;
 }
 
@@ -26,16 +33,6 @@ constexpr processor with_avx512(processor_vendor vendor, unsigned family, unsign
 	processor cpu = with_avx2(vendor, family, model);
 	cpu.avx512f = cpu.avx512bw = cpu.avx512vl = true;
 	cpu.avx512vbmi2 = vbmi2;
-	return cpu;
-}
-
-constexpr processor with_sse2(processor_vendor vendor, unsigned family, unsigned model)
-{
-	processor cpu;
-	cpu.vendor = vendor;
-	cpu.family = family;
-	cpu.model = model;
-	cpu.sse2 = cpu.popcnt = true;
 	return cpu;
 }
 

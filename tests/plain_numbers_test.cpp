@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bytes/byte_class_paths.h"
 #include "window/window_paths.h"
@@ -120,23 +122,46 @@ run stepped(const std::string &data)
 	return r;
 }
 
+// 400 generated files, each with the threads and chunk size it is run on
+// there: drawn once, so that every test reads the same files.
+struct generated_file {
+	std::string data;
+	unsigned threads;
+	std::size_t chunk_size;
+};
+
+const std::vector<generated_file> &generated_files()
+{
+	static const std::vector<generated_file> files = [] {
+		std::vector<generated_file> made;
+		random_bits r{2026};
+		for (int file = 0; file < 400; ++file) {
+			generated_file f;
+			f.data = generate(r, 64 + static_cast<std::size_t>(next(r) % 4000));
+			// Chunks from a few bytes to whole windows and more.
+			f.threads = 1 + static_cast<unsigned>(next(r) % 3);
+			f.chunk_size = 1 + static_cast<std::size_t>(next(r) % (next(r) % 2 ? 16 : 600));
+			made.push_back(std::move(f));
+		}
+		return made;
+	}();
+	return files;
+}
+
 TEST(PlainNumbers, SameAsSingleSteps)
 {
-	random_bits r{2026};
-	for (int file = 0; file < 400; ++file) {
-		std::string data = generate(r, 64 + static_cast<std::size_t>(next(r) % 4000));
-		run expected = stepped(data);
+	int file = 0;
+	for (const generated_file &g : generated_files()) {
+		run expected = stepped(g.data);
 		for (std::size_t block_size : {64u, 100u, 1000u, 4096u}) {
-			run got = replayed(data, block_size, fastest_byte_class_path());
+			run got = replayed(g.data, block_size, fastest_byte_class_path());
 			ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", blocks of " << block_size;
 			ASSERT_EQ(got.error, expected.error) << "file " << file << ", blocks of " << block_size;
 		}
-		// Chunks from a few bytes to whole windows and more.
-		unsigned threads = 1 + static_cast<unsigned>(next(r) % 3);
-		std::size_t chunk_size = 1 + static_cast<std::size_t>(next(r) % (next(r) % 2 ? 16 : 600));
-		run got = replayed(data, 4096, fastest_byte_class_path(), threads, chunk_size);
-		ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", chunks of " << chunk_size;
-		ASSERT_EQ(got.error, expected.error) << "file " << file << ", chunks of " << chunk_size;
+		run got = replayed(g.data, 4096, fastest_byte_class_path(), g.threads, g.chunk_size);
+		ASSERT_EQ(got.printed, expected.printed) << "file " << file << ", chunks of " << g.chunk_size;
+		ASSERT_EQ(got.error, expected.error) << "file " << file << ", chunks of " << g.chunk_size;
+		++file;
 	}
 }
 
@@ -145,15 +170,13 @@ using PlainNumbersOnPath = on_each_path;
 // The same files on each path.
 TEST_P(PlainNumbersOnPath, SameAsSingleSteps)
 {
-	random_bits r{2026};
-	for (int file = 0; file < 400; ++file) {
-		std::string data = generate(r, 64 + static_cast<std::size_t>(next(r) % 4000));
-		run expected = stepped(data);
-		run got = replayed(data, 1000, path());
+	int file = 0;
+	for (const generated_file &g : generated_files()) {
+		run expected = stepped(g.data);
+		run got = replayed(g.data, 1000, path());
 		ASSERT_EQ(got.printed, expected.printed) << "file " << file;
 		ASSERT_EQ(got.error, expected.error) << "file " << file;
-		// As the test above draws them, so that each file is its file.
-		next(r), next(r), next(r);
+		++file;
 	}
 }
 
@@ -205,26 +228,24 @@ TEST_P(PlainNumbersOnPath, WindowsTakenWhole)
 	    // Nine digits are still a number's own text; ten need a look.
 	    {"123456789 -987654321 9", "n         n          n"},
 	};
-	{
-		for (const auto &c : cases) {
-			std::string name = c.text;
-			std::string bytes = c.text;
-			ASSERT_LT(bytes.size(), 32u);
-			bytes.resize(WINDOW_SIZE, ' ');
-			bytes += "1 2 3 ";
-			data_file f = open_data_bytes(bytes.data(), bytes.size());
-			ASSERT_TRUE(refill(f));
-			const unsigned char *p = f.pos;
-			plain_window window;
-			ASSERT_TRUE(on_path<read_window_job>(path(), f, p, window)) << name << ": not taken as a window";
-			// Up to the last blank that is known to end a number's run.
-			EXPECT_EQ(p - f.pos, static_cast<std::ptrdiff_t>(WINDOW_SIZE - 1)) << name << ": not taken whole";
-			std::string marks = c.marks;
-			EXPECT_EQ(window.starts, marked(marks, 'n') | marked(marks, 'z') | marked(marks, 'o')) << name;
-			// A zero's bit means nothing where the number needs care.
-			EXPECT_EQ(window.zeros & ~window.reformat, marked(marks, 'z')) << name;
-			EXPECT_EQ(window.reformat, marked(marks, 'o')) << name;
-		}
+	for (const auto &c : cases) {
+		std::string name = c.text;
+		std::string bytes = c.text;
+		ASSERT_LT(bytes.size(), 32u);
+		bytes.resize(WINDOW_SIZE, ' ');
+		bytes += "1 2 3 ";
+		data_file f = open_data_bytes(bytes.data(), bytes.size());
+		ASSERT_TRUE(refill(f));
+		const unsigned char *p = f.pos;
+		plain_window window;
+		ASSERT_TRUE(on_path<read_window_job>(path(), f, p, window)) << name << ": not taken as a window";
+		// Up to the last blank that is known to end a number's run.
+		EXPECT_EQ(p - f.pos, static_cast<std::ptrdiff_t>(WINDOW_SIZE - 1)) << name << ": not taken whole";
+		std::string marks = c.marks;
+		EXPECT_EQ(window.starts, marked(marks, 'n') | marked(marks, 'z') | marked(marks, 'o')) << name;
+		// A zero's bit means nothing where the number needs care.
+		EXPECT_EQ(window.zeros & ~window.reformat, marked(marks, 'z')) << name;
+		EXPECT_EQ(window.reformat, marked(marks, 'o')) << name;
 	}
 }
 

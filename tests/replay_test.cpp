@@ -235,11 +235,6 @@ TEST_P(ReplayOnPath, WholeWindowsTaken)
 	    // "2"; texts with signs and leading zeros are made there.
 	    {"1999999999 0 2147483647 0 -2147483648 0 -1000000000 0", 0, true},
 	    {"-0012 0 +0 00 -000 +12 0 007 0 -05", 3, true},
-	    // The same within 32-byte windows.
-	    {"1 2 3 4 5 0 0 0 0 0 6 7 0 8 0", 0, true},
-	    {"0 0 0 0 0 1 2 3 4 5 6 7 8 9 10", 5, true},
-	    {"1999999999 0 -2147483648 0", 0, true},
-	    {"-0012 0 +0 00 -000 +12 0 007", 3, true},
 	    // A zero on the empty stack, a push on the full one.
 	    {"1 0 0", 0, false},
 	    {"5 0", 10, false},
@@ -250,10 +245,7 @@ TEST_P(ReplayOnPath, WholeWindowsTaken)
 	    {"12345678901 0", 0, false},
 	};
 	for (const auto &c : cases) {
-		// Blanks to the end of one window, and no further whole window.
-		std::string bytes = c.text + std::string(WINDOW_SIZE, ' ');
-		if (std::string(c.text).size() >= WINDOW_SIZE - 1)
-			continue; // longer than a window of this target
+		std::string bytes = c.text + WINDOW_OF_BLANKS;
 		// What the case prints and says on a path, and how many windows it
 		// takes as one step.
 		auto run_on = [&](byte_class_path on, std::uint64_t &whole_windows) {
@@ -281,23 +273,21 @@ TEST_P(ReplayOnPath, WholeWindowsTaken)
 	// and full: all but a few of the windows are taken whole.
 	std::string data = balanced_numbers(64 * 1024);
 	const std::uint64_t windows = data.size() / WINDOW_SIZE;
-	{
-		for (unsigned threads : {0u, 2u}) {
-			data_file f = open_data_bytes(data.data(), data.size());
-			captured_output printed;
-			parallel_settings settings;
-			settings.threads = threads;
-			settings.chunk_size = 4096;
-			settings.path = path;
-			parallel_report report;
-			settings.report = &report;
-			replay_parallel(f, printed.out, settings);
-			std::string how = std::to_string(threads) + " threads";
-			if (takes_whole_windows(path))
-				EXPECT_GE(report.whole_windows, windows * 9 / 10) << how;
-			else
-				EXPECT_EQ(report.whole_windows, 0u) << how;
-		}
+	for (unsigned threads : {0u, 2u}) {
+		data_file f = open_data_bytes(data.data(), data.size());
+		captured_output printed;
+		parallel_settings settings;
+		settings.threads = threads;
+		settings.chunk_size = 4096;
+		settings.path = path;
+		parallel_report report;
+		settings.report = &report;
+		replay_parallel(f, printed.out, settings);
+		std::string how = std::to_string(threads) + " threads";
+		if (takes_whole_windows(path))
+			EXPECT_GE(report.whole_windows, windows * 9 / 10) << how;
+		else
+			EXPECT_EQ(report.whole_windows, 0u) << how;
 	}
 }
 
@@ -356,21 +346,19 @@ TEST_P(ReplayOnPath, PartLeavesHolesAndPeak)
 	     "1\r\n2\r\n", {3}, 1, 1, failure::none},
 	};
 	for (const auto &c : cases) {
-		{
-			for (const std::string &before : {std::string(), WINDOW_OF_BLANKS}) {
-				std::string name = std::string(c.name) + (before.empty() ? "" : ", after blanks");
-				std::string bytes = before + c.bytes + WINDOW_OF_BLANKS;
-				data_file f = open_data_bytes(bytes.data(), bytes.size());
-				captured_output printed;
-				number_stack stack;
-				stack_holes holes;
-				run_outcome outcome = replay_part(f, printed.out, stack, holes, path());
-				EXPECT_EQ(printed.text(), c.printed) << name;
-				EXPECT_EQ(std::vector<std::uint64_t>(holes.at, holes.at + holes.count), c.holes) << name;
-				EXPECT_EQ(holes.peak, c.peak) << name;
-				EXPECT_EQ(stack.top, c.left) << name;
-				EXPECT_EQ(outcome.kind, c.kind) << name;
-			}
+		for (const std::string &before : {std::string(), WINDOW_OF_BLANKS}) {
+			std::string name = std::string(c.name) + (before.empty() ? "" : ", after blanks");
+			std::string bytes = before + c.bytes + WINDOW_OF_BLANKS;
+			data_file f = open_data_bytes(bytes.data(), bytes.size());
+			captured_output printed;
+			number_stack stack;
+			stack_holes holes;
+			run_outcome outcome = replay_part(f, printed.out, stack, holes, path());
+			EXPECT_EQ(printed.text(), c.printed) << name;
+			EXPECT_EQ(std::vector<std::uint64_t>(holes.at, holes.at + holes.count), c.holes) << name;
+			EXPECT_EQ(holes.peak, c.peak) << name;
+			EXPECT_EQ(stack.top, c.left) << name;
+			EXPECT_EQ(outcome.kind, c.kind) << name;
 		}
 	}
 }

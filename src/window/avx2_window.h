@@ -13,10 +13,6 @@
 #include "x86_window.h"
 
 #ifdef NUMBER_STACK_HAVE_AVX2_WINDOW
-// A byte's bit at each place below 16, eight places a byte.
-alignas(32) inline constexpr unsigned char BIT_AT_PLACE[32] = {
-    1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-
 // AVX2 has no byte compress nor masked byte move: the offsets come eight
 // bits at a time from a table, and a mask is spread to bytes by a shuffle
 // for a blend.  The zeros' order is a pext where the path takes it, else
@@ -24,6 +20,13 @@ alignas(32) inline constexpr unsigned char BIT_AT_PLACE[32] = {
 template <byte_class_path path>
 struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels> {
 	using vectors = avx2_vectors;
+
+	// A byte's bit at each place of eight, in every eight bytes: a byte
+	// shuffle by a place below 16 gives its bit.
+	NUMBER_STACK_AVX2 static __m256i bit_at_place()
+	{
+		return _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+	}
 
 	NUMBER_STACK_AVX2 static window_mask ones(const unsigned char *p)
 	{
@@ -41,7 +44,7 @@ struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels>
 	{
 		const __m256i WHICH_BYTE = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2,
 		                                            2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
-		const __m256i BIT = _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
+		const __m256i BIT = bit_at_place();
 		return _mm256_cmpeq_epi8(_mm256_and_si256(_mm256_shuffle_epi8(bits, WHICH_BYTE), BIT), BIT);
 	}
 
@@ -80,7 +83,7 @@ struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels>
 			__m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
 			__m256i bytes = _mm256_set1_epi64x(static_cast<long long>(bits));
 			__m256i which_byte = _mm256_and_si256(_mm256_srli_epi16(places, 3), _mm256_set1_epi8(7));
-			__m256i bit = _mm256_shuffle_epi8(_mm256_load_si256(reinterpret_cast<const __m256i *>(BIT_AT_PLACE)), places);
+			__m256i bit = _mm256_shuffle_epi8(bit_at_place(), places);
 			__m256i held = _mm256_and_si256(_mm256_shuffle_epi8(bytes, which_byte), bit);
 			auto in_order = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(held, bit)));
 			return _bzhi_u32(in_order, count);

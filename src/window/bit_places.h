@@ -34,9 +34,8 @@ inline constexpr bit_places_table BIT_PLACES = make_bit_places();
 
 // The place of the k-th set bit of `numbers` at at[k], and past the last,
 // to at[31], offsets of no meaning below 64.  Eight steps whatever the
-// count, so that no loop's end
-// mispredicts: each stores its byte's eight places, moved to the byte's,
-// after the offsets before it.
+// count, so that no loop's end mispredicts: each stores its byte's eight
+// places, moved to the byte's, after the offsets before it.
 //
 // The zeros first, for the offsets past the count: the pushes of nothing
 // past the last number take them, and the survivors' copy may read a text

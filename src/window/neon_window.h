@@ -53,14 +53,8 @@ struct window_path<byte_class_path::neon> : lines_one_at_a_time<window_path<byte
 			const uint8x16_t bit = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
 			const uint8x16_t mask = vreinterpretq_u8_u64(vdupq_n_u64(marked));
 			for (unsigned i = 0; i < 4; ++i) {
-				const uint8x16_t which = {static_cast<std::uint8_t>(2 * i), static_cast<std::uint8_t>(2 * i),
-				                          static_cast<std::uint8_t>(2 * i), static_cast<std::uint8_t>(2 * i),
-				                          static_cast<std::uint8_t>(2 * i), static_cast<std::uint8_t>(2 * i),
-				                          static_cast<std::uint8_t>(2 * i), static_cast<std::uint8_t>(2 * i),
-				                          static_cast<std::uint8_t>(2 * i + 1), static_cast<std::uint8_t>(2 * i + 1),
-				                          static_cast<std::uint8_t>(2 * i + 1), static_cast<std::uint8_t>(2 * i + 1),
-				                          static_cast<std::uint8_t>(2 * i + 1), static_cast<std::uint8_t>(2 * i + 1),
-				                          static_cast<std::uint8_t>(2 * i + 1), static_cast<std::uint8_t>(2 * i + 1)};
+				const uint8x16_t which = vcombine_u8(vdup_n_u8(static_cast<std::uint8_t>(2 * i)),
+				                                     vdup_n_u8(static_cast<std::uint8_t>(2 * i + 1)));
 				uint8x16_t marks = vtstq_u8(vqtbl1q_u8(mask, which), bit);
 				x.part[i] = vbslq_u8(marks, vdupq_n_u8('-'), x.part[i]);
 			}

@@ -143,8 +143,8 @@ template <typename window>
 //
 // `top_at` is the stack's top as an offset (top_offset), `o` where the
 // next line goes, with room for a window's lines and the path's
-// LINES_PAST bytes, `highest_at`
-// the highest top seen as an offset, which the window raises to its own.
+// LINES_PAST bytes, `highest_at` the highest top seen as an offset, which
+// the window raises to its own.
 template <byte_class_path path>
 [[gnu::always_inline]] inline bool step_whole_window(const unsigned char *data_end, const unsigned char *&p,
                                                      number_stack &stack, std::ptrdiff_t &top_at, char *&o,
