@@ -43,6 +43,17 @@ if(MINGW)
   add_compile_options(-Wa,-muse-unaligned-vector-move)
 endif()
 
+# On 32-bit x86, GCC moves chains of 64-bit integer work into vector
+# registers (its scalar-to-vector pass), which takes fewer instructions
+# but puts a transfer between register files, or a store and a reload by
+# halves, in the chain: a whole window's masks, 64 bits there, ran no
+# faster than the step a number.  Kept in pairs of general registers, the
+# window takes 0.73 of the step's time on mixed data (doc/speed.md).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 4
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86|x86)$")
+  add_compile_options(-mno-stv)
+endif()
+
 # The project's own warnings, for its own targets: they are not part of
 # the library's interface.  A path or failure left out of a switch is an
 # error everywhere, not only where warnings are (see byte_class_paths.h).

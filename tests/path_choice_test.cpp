@@ -42,7 +42,7 @@ struct choice_case {
 	const char *name;
 	processor cpu;
 	// The path chosen where windows are 64 bytes (x86_64), and where they
-	// are 32 (i686, and the narrow build), whose paths take no pext.
+	// are 32 (i686, and the narrow build), which build no VBMI2 path.
 	byte_class_path wide, narrow;
 };
 
@@ -57,12 +57,12 @@ const choice_case CHOICE_CASES[] = {
     {"Sapphire Rapids", with_avx512(intel, 6, 0x8f, true), p::avx512_vbmi2, p::avx512},
     {"Alder Lake", with_avx2(intel, 6, 0x97), p::avx2, p::avx2},
     {"Raptor Lake", with_avx2(intel, 6, 0xb7), p::avx2, p::avx2},
-    {"Excavator", with_avx2(amd, 0x15, 0x60), p::avx2_no_pext, p::avx2},
-    {"Zen (EPYC Naples)", with_avx2(amd, 0x17, 0x01), p::avx2_no_pext, p::avx2},
-    {"Zen+ (Ryzen 2000)", with_avx2(amd, 0x17, 0x08), p::avx2_no_pext, p::avx2},
-    {"Zen 2 (EPYC Rome)", with_avx2(amd, 0x17, 0x31), p::avx2_no_pext, p::avx2},
-    {"Zen 2 (Ryzen 3000)", with_avx2(amd, 0x17, 0x71), p::avx2_no_pext, p::avx2},
-    {"Hygon Dhyana", with_avx2(hygon, 0x18, 0x00), p::avx2_no_pext, p::avx2},
+    {"Excavator", with_avx2(amd, 0x15, 0x60), p::avx2_no_pext, p::avx2_no_pext},
+    {"Zen (EPYC Naples)", with_avx2(amd, 0x17, 0x01), p::avx2_no_pext, p::avx2_no_pext},
+    {"Zen+ (Ryzen 2000)", with_avx2(amd, 0x17, 0x08), p::avx2_no_pext, p::avx2_no_pext},
+    {"Zen 2 (EPYC Rome)", with_avx2(amd, 0x17, 0x31), p::avx2_no_pext, p::avx2_no_pext},
+    {"Zen 2 (Ryzen 3000)", with_avx2(amd, 0x17, 0x71), p::avx2_no_pext, p::avx2_no_pext},
+    {"Hygon Dhyana", with_avx2(hygon, 0x18, 0x00), p::avx2_no_pext, p::avx2_no_pext},
     {"Zen 3 (EPYC Milan)", with_avx2(amd, 0x19, 0x01), p::avx2, p::avx2},
     {"Zen 3 (Ryzen 5000)", with_avx2(amd, 0x19, 0x21), p::avx2, p::avx2},
     {"Zen 4 (EPYC Genoa)", with_avx512(amd, 0x19, 0x11, true), p::avx512_vbmi2, p::avx512},

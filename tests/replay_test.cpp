@@ -169,7 +169,7 @@ void for_each_window_case(Check check)
 				std::string bytes;
 				for (int i = 0; i < depth; ++i)
 					bytes += std::to_string(i + 100) + ' ';
-				bytes.resize(bytes.size() + (WINDOW_SIZE - 1) - bytes.size() % (WINDOW_SIZE - 1) + shift, ' ');
+				bytes.resize(bytes.size() + (NUMBER_WINDOW_SIZE - 1) - bytes.size() % (NUMBER_WINDOW_SIZE - 1) + shift, ' ');
 				bytes += window;
 				bytes += WINDOW_OF_BLANKS + "0" + WINDOW_OF_BLANKS + "0 0 0 0 0 0 0 0 0 0 0";
 				reference_run expected = run_reference(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size());
@@ -272,7 +272,7 @@ TEST_P(ReplayOnPath, WholeWindowsTaken)
 	// Numbers of every length, on lines, that keep the stack between empty
 	// and full: all but a few of the windows are taken whole.
 	std::string data = balanced_numbers(64 * 1024);
-	const std::uint64_t windows = data.size() / WINDOW_SIZE;
+	const std::uint64_t windows = data.size() / NUMBER_WINDOW_SIZE;
 	for (unsigned threads : {0u, 2u}) {
 		data_file f = open_data_bytes(data.data(), data.size());
 		captured_output printed;
@@ -342,7 +342,7 @@ TEST_P(ReplayOnPath, PartLeavesHolesAndPeak)
 	    // windows that are: from the stack that its numbers leave, taken a
 	    // step each, it could be taken whole once more.
 	    {"a hole in a window between whole ones",
-	     "1 0" + std::string(WINDOW_SIZE - 1, ' ') + "0 1 2 0" + WINDOW_OF_BLANKS,
+	     "1 0" + std::string(NUMBER_WINDOW_SIZE - 1, ' ') + "0 1 2 0" + WINDOW_OF_BLANKS,
 	     "1\r\n2\r\n", {3}, 1, 1, failure::none},
 	};
 	for (const auto &c : cases) {

@@ -108,7 +108,7 @@ template <>
 struct path_entry<byte_class_path::avx2> {
 	static constexpr const char *name = "avx2";
 	static constexpr bool built = true;
-	static constexpr bool takes_pext = WINDOW_SIZE == 64;
+	static constexpr bool takes_pext = true;
 	static bool runs_on(const processor &cpu) { return cpu.avx2 && cpu.bmi1 && cpu.bmi2 && cpu.popcnt; }
 	NUMBER_STACK_AVX2 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx2_vectors>(p); }
 	NUMBER_STACK_AVX2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
@@ -126,7 +126,7 @@ template <>
 struct path_entry<byte_class_path::avx512> {
 	static constexpr const char *name = "avx512";
 	static constexpr bool built = true;
-	static constexpr bool takes_pext = WINDOW_SIZE == 64;
+	static constexpr bool takes_pext = true;
 	// On 32-byte windows the compares are on 256 bits, which needs VL.
 	static bool runs_on(const processor &cpu)
 	{

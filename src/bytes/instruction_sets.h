@@ -25,15 +25,16 @@
 #endif
 #define NUMBER_STACK_HAVE_AVX2_AVX512 1
 #define NUMBER_STACK_AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+// AVX2, and AVX-512 without VBMI2, with a window of 64 bytes taken as
+// one step, its offsets from a table and its lines one store at a time
+// (avx2_window.h, whole_window_step.h); on 32-bit targets too, its masks
+// two registers each.
+#define NUMBER_STACK_HAVE_AVX2_WINDOW 1
 #ifdef NUMBER_STACK_WINDOW_32
 // A window of 32 bytes: AVX-512's compares into masks, on 256 bits.
 #define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,bmi,bmi2,popcnt")))
 #else
 #define NUMBER_STACK_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2,popcnt")))
-// AVX2, and AVX-512 without VBMI2, with a window of 64 bytes taken as
-// one step, its offsets from a table and its lines one store at a time
-// (avx2_window.h, whole_window_step.h).
-#define NUMBER_STACK_HAVE_AVX2_WINDOW 1
 // AVX-512 with VBMI2's byte compress, and popcnt: a window of 64 bytes
 // taken as one step (avx512_vbmi2_window.h, whole_window_step.h).
 #define NUMBER_STACK_HAVE_AVX512_VBMI2 1

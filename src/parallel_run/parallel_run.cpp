@@ -11,7 +11,6 @@
 #include "plan.h"
 #include "../platform/memory.h"
 #include "../platform/threads.h"
-#include "../window/read_plain_window.h"
 
 namespace {
 
@@ -204,7 +203,7 @@ bool worth_threads(const data_file &f, const parallel_settings &settings, std::u
 // Makes the run's chunk slots, before any worker sees them, so that a
 // run's memory does not depend on how far the workers get.  False when the
 // system refuses the memory.
-static_assert(CHUNK_OUTPUT_SLACK >= MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH + 1);
+static_assert(CHUNK_OUTPUT_SLACK >= MAX_WINDOW_NUMBERS * MAX_PRINTED_LENGTH + 1);
 
 bool make_slots(parallel_state &state, unsigned workers, std::uint64_t size)
 {

@@ -97,10 +97,10 @@ template <bool part, byte_class_path path>
 	const unsigned char *p = f.pos;
 	char *const line_start = out.buffer.data();
 	// Room is made once a window, for as many lines as a window can pop.
-	static_assert(MIN_OUTPUT_BUFFER >= MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH);
+	static_assert(MIN_OUTPUT_BUFFER >= MAX_WINDOW_NUMBERS * MAX_PRINTED_LENGTH);
 	assert(out.buffer.size() >= MIN_OUTPUT_BUFFER);
 	// Past this, no room for a window's lines.
-	char *const room_ends = line_start + out.buffer.size() - MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH;
+	char *const room_ends = line_start + out.buffer.size() - MAX_WINDOW_NUMBERS * MAX_PRINTED_LENGTH;
 	char *o = line_start + out.used;
 	// The top and the highest since the last hole, as offsets (top_offset).
 	std::ptrdiff_t top_at = top_offset(stack.top);

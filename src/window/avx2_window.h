@@ -28,7 +28,7 @@ struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels>
 		return _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201u));
 	}
 
-	NUMBER_STACK_AVX2 static window_mask ones(const unsigned char *p)
+	NUMBER_STACK_AVX2 static number_mask ones(const unsigned char *p)
 	{
 		__m256i one = _mm256_set1_epi8('1');
 		__m256i low = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), one);
@@ -50,7 +50,7 @@ struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels>
 
 	// Marks are few (a negative number with leading zeros): the blend
 	// only where there are any.
-	NUMBER_STACK_AVX2 static void copy_marked(unsigned char *copy, const unsigned char *p, window_mask marked)
+	NUMBER_STACK_AVX2 static void copy_marked(unsigned char *copy, const unsigned char *p, number_mask marked)
 	{
 		__m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
 		__m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
@@ -64,7 +64,7 @@ struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels>
 		_mm256_storeu_si256(reinterpret_cast<__m256i *>(copy + 32), high);
 	}
 
-	NUMBER_STACK_AVX2 static void offsets(window_mask numbers, unsigned char *at)
+	NUMBER_STACK_AVX2 static void offsets(number_mask numbers, unsigned char *at)
 	{
 		offsets_by_bit_places(numbers, at);
 	}
@@ -74,11 +74,20 @@ struct avx2_window : x86_window_kernels, lines_one_at_a_time<x86_window_kernels>
 	// at its place, 32 at once: the byte of `bits` that holds it by one
 	// shuffle, the bit in that byte by another, and the count cuts off
 	// the places of no meaning.
-	NUMBER_STACK_AVX2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *at,
+	NUMBER_STACK_AVX2 static number_mask in_order(number_mask bits, number_mask numbers, const unsigned char *at,
 	                                              unsigned count, const unsigned char *)
 	{
 		if constexpr (path_entry<path>::takes_pext) {
+#if UINTPTR_MAX == 0xffffffffu
+			// pext has 32 bits here: each half's, the high one's after the
+			// low one's numbers.
+			auto low = static_cast<std::uint32_t>(numbers), low_bits = static_cast<std::uint32_t>(bits);
+			return number_mask{_pext_u32(low_bits, low)} |
+			       number_mask{_pext_u32(static_cast<std::uint32_t>(bits >> 32), static_cast<std::uint32_t>(numbers >> 32))}
+			           << _mm_popcnt_u32(low);
+#else
 			return _pext_u64(bits, numbers);
+#endif
 		} else {
 			__m256i places = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
 			__m256i bytes = _mm256_set1_epi64x(static_cast<long long>(bits));

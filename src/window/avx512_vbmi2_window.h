@@ -16,17 +16,17 @@ template <>
 struct window_path<byte_class_path::avx512_vbmi2> : x86_window_kernels {
 	using vectors = avx512_vectors;
 
-	NUMBER_STACK_AVX512_VBMI2 static window_mask ones(const unsigned char *p)
+	NUMBER_STACK_AVX512_VBMI2 static number_mask ones(const unsigned char *p)
 	{
 		return _mm512_cmpeq_epi8_mask(_mm512_loadu_si512(p), _mm512_set1_epi8('1'));
 	}
 
-	NUMBER_STACK_AVX512_VBMI2 static void copy_marked(unsigned char *copy, const unsigned char *p, window_mask marked)
+	NUMBER_STACK_AVX512_VBMI2 static void copy_marked(unsigned char *copy, const unsigned char *p, number_mask marked)
 	{
 		_mm512_storeu_si512(copy, _mm512_mask_mov_epi8(_mm512_loadu_si512(p), marked, _mm512_set1_epi8('-')));
 	}
 
-	NUMBER_STACK_AVX512_VBMI2 static void offsets(window_mask numbers, unsigned char *at)
+	NUMBER_STACK_AVX512_VBMI2 static void offsets(number_mask numbers, unsigned char *at)
 	{
 		alignas(64) static constexpr unsigned char OFFSETS[64] = {
 		    0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -36,7 +36,7 @@ struct window_path<byte_class_path::avx512_vbmi2> : x86_window_kernels {
 	}
 
 	static_assert(path_entry<byte_class_path::avx512_vbmi2>::takes_pext, "its zeros are ordered by pext");
-	NUMBER_STACK_AVX512_VBMI2 static window_mask in_order(window_mask bits, window_mask numbers, const unsigned char *,
+	NUMBER_STACK_AVX512_VBMI2 static number_mask in_order(number_mask bits, number_mask numbers, const unsigned char *,
 	                                                      unsigned, const unsigned char *)
 	{
 		return _pext_u64(bits, numbers);

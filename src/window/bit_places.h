@@ -42,7 +42,7 @@ inline constexpr bit_places_table BIT_PLACES = make_bit_places();
 // at one (a level above the top), which must lie in the window's copy.
 // Left as they were, they would be whatever the stack held: no output
 // shows it, but the load could reach past the stack.
-[[gnu::always_inline]] inline void offsets_by_bit_places(window_mask numbers, unsigned char *at)
+[[gnu::always_inline]] inline void offsets_by_bit_places(number_mask numbers, unsigned char *at)
 {
 	std::memset(at, 0, 32);
 	// The mask's bytes from memory: a byte loaded is one instruction, one

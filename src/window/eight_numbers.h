@@ -65,7 +65,7 @@ inline constexpr eight_numbers_table EIGHT_NUMBERS = make_eight_numbers_table();
 // The offset of the window's copy among the stack's bytes: one byte must
 // reach every text.
 inline constexpr unsigned WINDOW_COPY_AT = NUMBER_STACK_SLOTS_SIZE;
-static_assert(WINDOW_COPY_AT + WINDOW_SIZE <= 256, "a byte must reach every text");
+static_assert(WINDOW_COPY_AT + NUMBER_WINDOW_SIZE <= 256, "a byte must reach every text");
 
 // Past a window's last number, the pattern of pushes and pops of nothing
 // in turn, so that at most one is left pushed, above the top: the vector

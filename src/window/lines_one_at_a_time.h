@@ -12,7 +12,7 @@
 template <typename kernels>
 struct lines_one_at_a_time {
 	// The lines past the last pop, CR LF alone, write sixteen bytes more.
-	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_PLAIN_NUMBERS;
+	static constexpr unsigned LINES_PAST = 16 + 2 * MAX_WINDOW_NUMBERS;
 
 	[[gnu::always_inline]] static char *write_one_line(char *to, const unsigned char *text)
 	{

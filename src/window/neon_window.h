@@ -33,7 +33,7 @@ struct window_path<byte_class_path::neon> : lines_one_at_a_time<window_path<byte
 		return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(gathered, gathered)), 0);
 	}
 
-	static window_mask ones(const unsigned char *p)
+	static number_mask ones(const unsigned char *p)
 	{
 		neon_vectors::bytes x;
 		neon_vectors::load(x, p);
@@ -45,7 +45,7 @@ struct window_path<byte_class_path::neon> : lines_one_at_a_time<window_path<byte
 	// Marks are few (a negative number with leading zeros): the select
 	// only where there are any, over the mask spread to bytes (each byte
 	// takes the byte of the mask that holds its bit, and tests its bit).
-	static void copy_marked(unsigned char *copy, const unsigned char *p, window_mask marked)
+	static void copy_marked(unsigned char *copy, const unsigned char *p, number_mask marked)
 	{
 		neon_vectors::bytes x;
 		neon_vectors::load(x, p);
@@ -63,12 +63,12 @@ struct window_path<byte_class_path::neon> : lines_one_at_a_time<window_path<byte
 			vst1q_u8(copy + 16 * i, x.part[i]);
 	}
 
-	static void offsets(window_mask numbers, unsigned char *at) { offsets_by_bit_places(numbers, at); }
+	static void offsets(number_mask numbers, unsigned char *at) { offsets_by_bit_places(numbers, at); }
 
 	// The byte at each of the 32 offsets looked up in the copy at once
 	// (a shuffle of four registers), a '0' where the number is a zero; the
 	// count cuts off the offsets of no meaning.
-	static window_mask in_order(window_mask, window_mask, const unsigned char *at, unsigned count,
+	static number_mask in_order(number_mask, number_mask, const unsigned char *at, unsigned count,
 	                            const unsigned char *copy)
 	{
 		const uint8x16x4_t window = vld1q_u8_x4(copy);

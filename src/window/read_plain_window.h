@@ -32,28 +32,33 @@ struct plain_window {
 // whole: up to and with the last blank that ends a number before anything
 // careful (read_plain_window says what is); 0 where no number ends so.
 // Where `blank_ended`, a blank must end every number taken, not a sign.
-template <bool blank_ended>
-inline unsigned plain_reach(const byte_classes &c)
+// Of a window's classes, or a number window's (number_window.h), whose
+// masks may be wider.
+template <bool blank_ended, typename classes>
+inline unsigned plain_reach(const classes &c)
 {
-	window_mask digits = c.digits, signs = c.signs;
-	window_mask numeric = digits | signs;
-	window_mask careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
-	                      (c.carriage_returns & numeric << 1 & (digits | c.carriage_returns) >> 1);
+	using mask = decltype(c.digits);
+	constexpr unsigned size = 8 * sizeof(mask);
+	mask digits = c.digits, signs = c.signs;
+	mask numeric = digits | signs;
+	mask careful = ~(numeric | c.blanks) | (signs & ~(digits >> 1)) |
+	               (c.carriage_returns & numeric << 1 & (digits | c.carriage_returns) >> 1);
 	// A sign straight after a digit would end the number before it.
 	if constexpr (blank_ended)
 		careful |= signs & digits << 1;
 	// A number is whole when a blank follows it before anything careful.
 	// The last byte cannot be that blank: what comes after it is unknown.
-	window_mask before_careful = (careful & (0 - careful)) - 1;
-	window_mask ends = c.blanks & before_careful & ~LAST_BYTE;
-	return WINDOW_SIZE - leading_zeros(ends);
+	mask before_careful = (careful & (0 - careful)) - 1;
+	mask ends = c.blanks & before_careful & ~(mask{1} << (size - 1));
+	return size - leading_zeros(ends);
 }
 
 // Digit runs of ten or more, marked at their first digit.
-inline window_mask runs_of_ten(window_mask digits)
+template <typename mask>
+inline mask runs_of_ten(mask digits)
 {
-	window_mask runs_of_2 = digits & digits >> 1;
-	window_mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
+	mask runs_of_2 = digits & digits >> 1;
+	mask runs_of_4 = runs_of_2 & runs_of_2 >> 2;
 	return runs_of_4 & runs_of_4 >> 4 & runs_of_2 >> 8;
 }
 

@@ -44,6 +44,15 @@ inline bool texts_ended(const number_stack &stack)
 	return true;
 }
 
+// On i686, whose baseline has no SSE, GCC warns that the phases below pass
+// the stack's vector as no call between functions built for the baseline
+// could; each is inlined into a path's entry built for its instructions,
+// so that no call passes it at all.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 // What a window's groups did to the stack.
 template <typename window>
 struct moved_stack {
@@ -153,13 +162,13 @@ template <byte_class_path path>
 	using window = window_path<path>;
 	// The room that the run's loop keeps for a window's lines holds them,
 	// and the bytes of no meaning past the last.
-	static_assert(MAX_PLAIN_NUMBERS * MAX_PRINTED_LENGTH >= MAX_PLAIN_NUMBERS * MAX_LINE_LENGTH + window::LINES_PAST);
+	static_assert(MAX_WINDOW_NUMBERS * MAX_PRINTED_LENGTH >= MAX_WINDOW_NUMBERS * MAX_LINE_LENGTH + window::LINES_PAST);
 	number_window numbers;
 	const unsigned char *next = p;
 	if (!read_number_window<path>(data_end, next, stack.slots + WINDOW_COPY_AT, numbers))
 		return false;
 	const int start_depth = top_of(top_at);
-	alignas(16) unsigned char popped[WINDOW_SIZE + 32];
+	alignas(16) unsigned char popped[NUMBER_WINDOW_SIZE + 32];
 	moved_stack<window> moved;
 	if (!move_groups<window>(numbers, start_depth, popped, moved))
 		return false;
@@ -172,5 +181,9 @@ template <byte_class_path path>
 	p = next;
 	return true;
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #endif

@@ -58,8 +58,12 @@ struct x86_window_kernels {
 		__asm__("" : "+x"(bang));
 		__m128i ended = _mm_cmpgt_epi8(bang, text);
 		// A text with no end in sixteen bytes is one above the top, of no
-		// meaning: its length is 64.
+		// meaning: its length is 64 (32 on a 32-bit target).
+#if UINTPTR_MAX == 0xffffffffu
+		return _tzcnt_u32(static_cast<unsigned>(_mm_movemask_epi8(ended)));
+#else
 		return _tzcnt_u64(static_cast<unsigned>(_mm_movemask_epi8(ended)));
+#endif
 	}
 };
 #endif
