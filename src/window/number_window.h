@@ -45,7 +45,13 @@ template <typename V>
 		return {low.digits, low.zero_digits, low.signs, low.plus_signs, low.blanks, low.carriage_returns};
 	} else {
 		byte_classes high = classify_window_with<V>(p + WINDOW_SIZE);
-		auto join = [](window_mask l, window_mask h) { return number_mask{l} | number_mask{h} << 32; };
+		// Each half in a general register first: widening the value of an
+		// AVX-512 mask register to 64 bits, GCC 12 on 32-bit x86 ORs a
+		// register it never cleared into the high half.
+		auto join = [](window_mask l, window_mask h) {
+			__asm__("" : "+r"(l), "+r"(h));
+			return number_mask{l} | number_mask{h} << 32;
+		};
 		return {join(low.digits, high.digits),       join(low.zero_digits, high.zero_digits),
 		        join(low.signs, high.signs),         join(low.plus_signs, high.plus_signs),
 		        join(low.blanks, high.blanks),       join(low.carriage_returns, high.carriage_returns)};
