@@ -1,8 +1,10 @@
 // The choice of path on the processors that users run: the fastest that
-// each has, and never one whose loop takes pext where pext is microcoded.
+// each has, and never one whose loop takes pext where pext is microcoded,
+// nor one slow where a core issues in order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "bytes/byte_class_paths.h"
 
@@ -36,6 +38,14 @@ constexpr processor with_avx512(processor_vendor vendor, unsigned family, unsign
 	return cpu;
 }
 
+// An Arm machine's: whether a core of it issues in order.
+constexpr processor arm(bool in_order)
+{
+	processor cpu;
+	cpu.in_order = in_order;
+	return cpu;
+}
+
 constexpr auto intel = processor_vendor::intel, amd = processor_vendor::amd, hygon = processor_vendor::hygon;
 
 struct choice_case {
@@ -44,6 +54,8 @@ struct choice_case {
 	// The path chosen where windows are 64 bytes (x86_64), and where they
 	// are 32 (i686, and the narrow build), which build no VBMI2 path.
 	byte_class_path wide, narrow;
+	// On aarch64, where 64-byte windows take the NEON window.
+	byte_class_path on_arm = p::neon;
 };
 
 const choice_case CHOICE_CASES[] = {
@@ -72,6 +84,10 @@ const choice_case CHOICE_CASES[] = {
     // A processor that names no known maker: its pext is taken as fast.
     {"another maker's, with AVX2", with_avx2(processor_vendor::other, 7, 0x1b), p::avx2, p::avx2},
     {"no facts at all", processor{}, p::portable, p::portable},
+    // Arm's: on every core out of order (Cortex-A72, A76, Neoverse, Apple),
+    // and a machine with a core that issues in order (Cortex-A53, A55).
+    {"Raspberry Pi 4, Graviton", arm(false), p::portable, p::portable, p::neon},
+    {"Raspberry Pi 3, RK3588", arm(true), p::portable, p::portable, p::neon_no_window},
 };
 
 bool built(byte_class_path path)
@@ -85,16 +101,49 @@ TEST(PathChoice, OnTheProcessorsUsersRun)
 {
 	for (const choice_case &c : CHOICE_CASES) {
 		byte_class_path expected = WINDOW_SIZE == 64 ? c.wide : c.narrow;
-		// A target with no x86 paths takes its own on every processor,
-		// whatever its facts.
+		// A target with no x86 paths takes its own whatever the x86 facts:
+		// on 32-byte windows no NEON loop takes windows.
 		if (!built(p::sse2))
-			expected = built(p::neon) ? p::neon : p::portable;
+			expected = !built(p::neon) ? p::portable : WINDOW_SIZE == 64 ? c.on_arm : p::neon;
 		byte_class_path chosen = choose_byte_class_path(c.cpu);
 		EXPECT_EQ(byte_class_path_name(chosen), std::string(byte_class_path_name(expected))) << c.name;
 		if (pext_is_slow(c.cpu)) {
 			EXPECT_FALSE(byte_class_path_takes_pext(chosen)) << c.name << " microcodes pext";
 		}
+		if (c.cpu.in_order) {
+			EXPECT_FALSE(byte_class_path_slow_in_order(chosen)) << c.name << " has a core in order";
+		}
 	}
+}
+
+// Linux's /proc/cpuinfo on Arm, a core a block: whether it names a core
+// that issues in order.
+TEST(PathChoice, CoresInOrderFromCpuinfo)
+{
+	auto core = [](const char *implementer, const char *part) {
+		return std::string("processor\t: 0\nBogoMIPS\t: 108.00\nFeatures\t: fp asimd evtstrm crc32 cpuid\n") +
+		       "CPU implementer\t: " + implementer + "\nCPU architecture: 8\nCPU variant\t: 0x0\nCPU part\t: " +
+		       part + "\nCPU revision\t: 4\n\n";
+	};
+	const struct {
+		const char *name;
+		std::string text;
+		bool in_order;
+	} cases[] = {
+	    {"Raspberry Pi 4 (Cortex-A72)", core("0x41", "0xd08") + core("0x41", "0xd08"), false},
+	    {"Graviton 2 (Neoverse N1)", core("0x41", "0xd0c"), false},
+	    {"Raspberry Pi 3 (Cortex-A53)", core("0x41", "0xd03") + core("0x41", "0xd03"), true},
+	    {"RK3588 (A55 and A76)", core("0x41", "0xd05") + core("0x41", "0xd0b"), true},
+	    {"its small cores last", core("0x41", "0xd0b") + core("0x41", "0xd05"), true},
+	    {"Cortex-A510 beside X2", core("0x41", "0xd48") + core("0x41", "0xd46"), true},
+	    {"Snapdragon 845 (Kryo 385 Silver)", core("0x51", "0x803") + core("0x51", "0x802"), true},
+	    {"Apple M1 (another maker's 0xd03)", core("0x61", "0xd03"), false},
+	    {"a part without its maker", "CPU part\t: 0xd03\n", false},
+	    {"a key that only begins as one", core("0x41", "0xd08") + "CPU partition\t: 0xd03\n", false},
+	    {"nothing", "", false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(cpuinfo_names_in_order_core(c.text.c_str()), c.in_order) << c.name;
 }
 
 // The run takes the choice for this processor, one that it runs.

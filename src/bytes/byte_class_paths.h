@@ -27,6 +27,9 @@
 //   runs_on(cpu)          whether a processor with these facts runs it;
 //   takes_pext            whether its loop executes pext, which a
 //                         processor that microcodes it is not given;
+//   slow_in_order         whether its loop runs slower than the step a
+//                         number on a core that issues in order, which a
+//                         machine with such a core is not given;
 //   classify(p)           the classes of the window at p;
 //   count(begin, end, b)  how many bytes of the range equal b;
 //   enter<Job>(args...)   Job::on<path>(args...), compiled for the path's
@@ -40,6 +43,7 @@ struct path_entry;
 struct unbuilt_path {
 	static constexpr bool built = false;
 	static constexpr bool takes_pext = false;
+	static constexpr bool slow_in_order = false;
 	static bool runs_on(const processor &) { return false; }
 };
 
@@ -59,6 +63,7 @@ struct path_entry<byte_class_path::portable> {
 	static constexpr const char *name = "portable";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = false;
+	static constexpr bool slow_in_order = false;
 	static bool runs_on(const processor &) { return true; }
 	NUMBER_STACK_PORTABLE_CLASSIFY static byte_classes classify(const unsigned char *p)
 	{
@@ -81,6 +86,7 @@ struct path_entry<byte_class_path::sse2> {
 	static constexpr const char *name = "sse2";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = false;
+	static constexpr bool slow_in_order = false;
 	static bool runs_on(const processor &cpu) { return cpu.sse2; }
 	NUMBER_STACK_SSE2 static byte_classes classify(const unsigned char *p) { return classify_window_with<sse2_vectors>(p); }
 	NUMBER_STACK_SSE2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
@@ -109,6 +115,7 @@ struct path_entry<byte_class_path::avx2> {
 	static constexpr const char *name = "avx2";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = true;
+	static constexpr bool slow_in_order = false;
 	static bool runs_on(const processor &cpu) { return cpu.avx2 && cpu.bmi1 && cpu.bmi2 && cpu.popcnt; }
 	NUMBER_STACK_AVX2 static byte_classes classify(const unsigned char *p) { return classify_window_with<avx2_vectors>(p); }
 	NUMBER_STACK_AVX2 static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
@@ -127,6 +134,7 @@ struct path_entry<byte_class_path::avx512> {
 	static constexpr const char *name = "avx512";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = true;
+	static constexpr bool slow_in_order = false;
 	// On 32-byte windows the compares are on 256 bits, which needs VL.
 	static bool runs_on(const processor &cpu)
 	{
@@ -154,6 +162,7 @@ template <>
 struct path_entry<byte_class_path::avx512_vbmi2> : path_entry<byte_class_path::avx512> {
 	static constexpr const char *name = "avx512vbmi2";
 	static constexpr bool takes_pext = true;
+	static constexpr bool slow_in_order = false;
 	static bool runs_on(const processor &cpu) { return path_entry<byte_class_path::avx512>::runs_on(cpu) && cpu.avx512vbmi2; }
 	template <typename Job, typename... Args>
 	[[gnu::flatten]] NUMBER_STACK_AVX512_VBMI2 static auto enter(Args &...args)
@@ -176,6 +185,7 @@ template <>
 struct path_entry<byte_class_path::avx2_no_pext> : path_entry<byte_class_path::avx2> {
 	static constexpr const char *name = "avx2nopext";
 	static constexpr bool takes_pext = false;
+	static constexpr bool slow_in_order = false;
 	template <typename Job, typename... Args>
 	[[gnu::flatten]] NUMBER_STACK_AVX2 static auto enter(Args &...args)
 	{
@@ -209,6 +219,8 @@ struct path_entry<byte_class_path::neon> {
 	static constexpr const char *name = "neon";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = false;
+	// Its window step, on 64-byte windows (doc/speed.md).
+	static constexpr bool slow_in_order = WINDOW_SIZE == 64;
 	static bool runs_on(const processor &) { return true; }
 	static byte_classes classify(const unsigned char *p) { return classify_window_with<neon_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
@@ -221,10 +233,27 @@ struct path_entry<byte_class_path::neon> {
 		return Job::template on<byte_class_path::neon>(args...);
 	}
 };
+
+// NEON's classifier, a number a step: for the cores that issue in order.
+template <>
+struct path_entry<byte_class_path::neon_no_window> : path_entry<byte_class_path::neon> {
+	static constexpr const char *name = "neonnowindow";
+	static constexpr bool slow_in_order = false;
+	template <typename Job, typename... Args>
+	[[gnu::always_inline]] static auto enter(Args &...args)
+	{
+		return Job::template on<byte_class_path::neon_no_window>(args...);
+	}
+};
 #else
 template <>
 struct path_entry<byte_class_path::neon> : unbuilt_path {
 	static constexpr const char *name = "neon";
+};
+
+template <>
+struct path_entry<byte_class_path::neon_no_window> : unbuilt_path {
+	static constexpr const char *name = "neonnowindow";
 };
 #endif
 
@@ -248,6 +277,8 @@ template <typename Job, typename... Args>
 		return Job::template on<byte_class_path::neon>(args...);
 	case byte_class_path::avx2_no_pext:
 		return Job::template on<byte_class_path::avx2_no_pext>(args...);
+	case byte_class_path::neon_no_window:
+		return Job::template on<byte_class_path::neon_no_window>(args...);
 	}
 	return Job::template on<byte_class_path::portable>(args...);
 }
@@ -264,6 +295,7 @@ constexpr bool is_byte_class_path(unsigned value)
 	case byte_class_path::avx512_vbmi2:
 	case byte_class_path::neon:
 	case byte_class_path::avx2_no_pext:
+	case byte_class_path::neon_no_window:
 		return true;
 	}
 	return false;
@@ -299,11 +331,23 @@ inline bool byte_class_path_takes_pext(byte_class_path path)
 	return with_path<path_takes_pext_job>(path);
 }
 
+struct path_slow_in_order_job {
+	template <byte_class_path path>
+	static bool on() { return path_entry<path>::slow_in_order; }
+};
+
+// Whether `path`'s loop is slower than the step a number where a core
+// issues in order.
+inline bool byte_class_path_slow_in_order(byte_class_path path)
+{
+	return with_path<path_slow_in_order_job>(path);
+}
+
 // Every path, the fastest first where a processor runs several: the order
 // that the choice of path (path_choice.h) takes.
 inline constexpr byte_class_path FASTEST_FIRST[] = {
     byte_class_path::avx512_vbmi2, byte_class_path::avx512, byte_class_path::avx2, byte_class_path::avx2_no_pext,
-    byte_class_path::sse2,         byte_class_path::neon,   byte_class_path::portable};
+    byte_class_path::sse2,         byte_class_path::neon,   byte_class_path::neon_no_window, byte_class_path::portable};
 
 constexpr bool every_path_once(const byte_class_path (&order)[std::size(FASTEST_FIRST)])
 {

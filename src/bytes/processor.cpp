@@ -1,13 +1,81 @@
-// This processor's facts, from CPUID.
+// This processor's facts: from CPUID on x86, from /proc/cpuinfo on Arm.
 #include "processor.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
 #include "instruction_sets.h"
+
+namespace {
+
+// The cores that issue in order, by their maker's code and part number as
+// the main ID register gives them: Arm's Cortex-A32, A34, A35, A53, A55,
+// A510 and A520, and Qualcomm's Kryo "Silver" cores, which are A53s and
+// A55s.
+struct core_part {
+	unsigned implementer, part;
+};
+constexpr core_part IN_ORDER_CORES[] = {{0x41, 0xd01}, {0x41, 0xd02}, {0x41, 0xd04}, {0x41, 0xd03},
+                                        {0x41, 0xd05}, {0x41, 0xd46}, {0x41, 0xd80}, {0x51, 0x801},
+                                        {0x51, 0x803}, {0x51, 0x805}};
+
+// The number of a line "key<blanks>: number", if the line is one.
+bool field(const char *line, const char *key, unsigned &value)
+{
+	std::size_t length = std::strlen(key);
+	if (std::strncmp(line, key, length) != 0)
+		return false;
+	const char *p = line + length;
+	while (*p == ' ' || *p == '\t')
+		++p;
+	if (*p != ':')
+		return false;
+	char *end = nullptr;
+	unsigned long number = std::strtoul(p + 1, &end, 0);
+	if (end == p + 1)
+		return false;
+	value = static_cast<unsigned>(number);
+	return true;
+}
+
+// What the lines of /proc/cpuinfo have said so far: each core's part
+// follows its maker's code.
+struct cpuinfo_reading {
+	unsigned implementer = 0;
+	bool in_order = false;
+};
+
+void read_cpuinfo_line(cpuinfo_reading &reading, const char *line)
+{
+	unsigned value = 0;
+	if (field(line, "CPU implementer", value)) {
+		reading.implementer = value;
+	} else if (field(line, "CPU part", value)) {
+		for (core_part core : IN_ORDER_CORES)
+			if (core.implementer == reading.implementer && core.part == value)
+				reading.in_order = true;
+	}
+}
+
+} // namespace
+
+bool cpuinfo_names_in_order_core(const char *text)
+{
+	cpuinfo_reading reading;
+	for (const char *line = text; line != nullptr && *line != '\0';) {
+		read_cpuinfo_line(reading, line);
+		line = std::strchr(line, '\n');
+		if (line != nullptr)
+			++line;
+	}
+	return reading.in_order;
+}
 
 #ifdef NUMBER_STACK_HAVE_SSE2
 #include <cpuid.h>
 
 #include <cstdint>
-#include <cstring>
 
 namespace {
 
@@ -60,6 +128,38 @@ processor read_processor()
 	cpu.avx512bw = zmm && (leaf7_b & bit_AVX512BW);
 	cpu.avx512vl = zmm && (leaf7_b & bit_AVX512VL);
 	cpu.avx512vbmi2 = zmm && (leaf7_c & bit_AVX512VBMI2);
+	return cpu;
+}
+
+} // namespace
+
+const processor &this_processor()
+{
+	static const processor cpu = read_processor();
+	return cpu;
+}
+#elif defined(__aarch64__) && defined(__linux__)
+namespace {
+
+// Without /proc (a bare container), no core is taken to issue in order.
+processor read_processor()
+{
+	processor cpu;
+	std::FILE *f = std::fopen("/proc/cpuinfo", "r");
+	if (f == nullptr)
+		return cpu;
+	cpuinfo_reading reading;
+	// A line longer than the buffer (the features') comes in pieces, of
+	// which only the first is read as a line.
+	char piece[256];
+	bool line_start = true;
+	while (std::fgets(piece, sizeof piece, f) != nullptr) {
+		if (line_start)
+			read_cpuinfo_line(reading, piece);
+		line_start = std::strchr(piece, '\n') != nullptr;
+	}
+	std::fclose(f);
+	cpu.in_order = reading.in_order;
 	return cpu;
 }
 

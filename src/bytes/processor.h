@@ -24,10 +24,20 @@ struct processor {
 	bool avx512bw = false;
 	bool avx512vl = false;
 	bool avx512vbmi2 = false;
+	// Whether some core of the machine issues its instructions in order,
+	// as Arm's Cortex-A53 and A55 and their kind do (the small cores of
+	// most boards and phones): read on Arm.  A run's threads may land on
+	// any core, so one such core is enough.
+	bool in_order = false;
 };
 
 // This processor's facts, read once; on a target with no x86 paths, none.
 const processor &this_processor();
+
+// Whether /proc/cpuinfo's text, as Linux gives it on Arm (a "CPU
+// implementer" and a "CPU part" line a core), names a core that issues in
+// order.
+bool cpuinfo_names_in_order_core(const char *text);
 
 // Whether pext and pdep run in microcode, tens of cycles where others
 // take one: on AMD's processors before family 0x19 (Zen 3), Zen, Zen+ and
