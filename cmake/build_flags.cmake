@@ -48,7 +48,7 @@ endif()
 # but puts a transfer between register files, or a store and a reload by
 # halves, in the chain: a whole window's masks, 64 bits there, ran no
 # faster than the step a number.  Kept in pairs of general registers, the
-# window takes 0.73 of the step's time on mixed data (doc/speed.md).
+# window takes 0.70 of the step's time on mixed data (doc/speed.md).
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 4
    AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86|x86)$")
   add_compile_options(-mno-stv)

@@ -43,11 +43,13 @@ std::size_t block_size_for(unsigned char choice)
 // the choices of path give the one this processor would take; the others
 // name a path by its value, 8 past it, so that an input means the same path
 // whatever paths a build has or adds, and run on the portable one where
-// the build or the processor lacks it.
+// the build or the processor lacks it.  Eight paths fill the eight values:
+// a ninth needs a wider code, and the corpus rewritten to keep its paths.
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
 	unsigned choice = path_and_threads % 16;
+	static_assert(BYTE_CLASS_PATH_COUNT <= 8, "a path's value must fit the input's code");
 	settings.path = choice >= 8 && choice - 8 < BYTE_CLASS_PATH_COUNT ? static_cast<byte_class_path>(choice - 8)
 	                                                                  : fastest_byte_class_path();
 	if (!FUZZ_ON_THREADS)

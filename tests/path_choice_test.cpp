@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "bytes/byte_class_paths.h"
+#include "temp_path.h"
 
 namespace {
 
@@ -116,6 +119,27 @@ TEST(PathChoice, OnTheProcessorsUsersRun)
 	}
 }
 
+namespace {
+
+// Whether a file of these bytes names a core that issues in order.
+bool names_in_order_core(const std::string &text)
+{
+	const std::filesystem::path path = unique_temp_path("cpuinfo");
+	std::FILE *f = std::fopen(path.string().c_str(), "wb");
+	EXPECT_NE(f, nullptr);
+	if (f == nullptr)
+		return false;
+	std::fwrite(text.data(), 1, text.size(), f);
+	std::fclose(f);
+	f = std::fopen(path.string().c_str(), "r");
+	bool in_order = cpuinfo_names_in_order_core(f);
+	std::fclose(f);
+	std::filesystem::remove(path);
+	return in_order;
+}
+
+} // namespace
+
 // Linux's /proc/cpuinfo on Arm, a core a block: whether it names a core
 // that issues in order.
 TEST(PathChoice, CoresInOrderFromCpuinfo)
@@ -139,11 +163,20 @@ TEST(PathChoice, CoresInOrderFromCpuinfo)
 	    {"Snapdragon 845 (Kryo 385 Silver)", core("0x51", "0x803") + core("0x51", "0x802"), true},
 	    {"Apple M1 (another maker's 0xd03)", core("0x61", "0xd03"), false},
 	    {"a part without its maker", "CPU part\t: 0xd03\n", false},
+	    {"ThunderX", core("0x43", "0x0a1"), true},
+	    {"a part without its maker", "CPU part\t: 0xd03\n", false},
 	    {"a key that only begins as one", core("0x41", "0xd08") + "CPU partition\t: 0xd03\n", false},
+	    // The features' line is longer than a read of a line (255 bytes):
+	    // what a later read of it starts with is no line, and the lines
+	    // after it are.
+	    {"a part inside a long line", core("0x41", "0xd08") + std::string(255, 'x') + "CPU part\t: 0xd03\n", false},
+	    {"a part further inside", core("0x41", "0xd08") + std::string(510, 'x') + "CPU part\t: 0xd03\n", false},
+	    {"a part after a long line",
+	     "CPU implementer\t: 0x41\nFeatures\t: " + std::string(600, 'f') + "\nCPU part\t: 0xd03\n", true},
 	    {"nothing", "", false},
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(cpuinfo_names_in_order_core(c.text.c_str()), c.in_order) << c.name;
+		EXPECT_EQ(names_in_order_core(c.text), c.in_order) << c.name;
 }
 
 // The run takes the choice for this processor, one that it runs.

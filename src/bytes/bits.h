@@ -19,8 +19,8 @@ inline unsigned trailing_zeros(std::uint64_t x)
 #endif
 }
 
-// 64-bit masks are counted from the top only on 64-bit targets, where
-// the library's count is one instruction.
+// The library's count: one instruction on 64-bit targets, and inlined on
+// 32-bit ones too, a count on each half, with no call into libgcc.
 inline unsigned leading_zeros(std::uint64_t x)
 {
 	return static_cast<unsigned>(std::countl_zero(x));

@@ -219,8 +219,12 @@ struct path_entry<byte_class_path::neon> {
 	static constexpr const char *name = "neon";
 	static constexpr bool built = true;
 	static constexpr bool takes_pext = false;
-	// Its window step, on 64-byte windows (doc/speed.md).
-	static constexpr bool slow_in_order = WINDOW_SIZE == 64;
+	// Its window step (doc/speed.md), where the target builds it.
+#ifdef NUMBER_STACK_HAVE_NEON_WINDOW
+	static constexpr bool slow_in_order = true;
+#else
+	static constexpr bool slow_in_order = false;
+#endif
 	static bool runs_on(const processor &) { return true; }
 	static byte_classes classify(const unsigned char *p) { return classify_window_with<neon_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)

@@ -11,14 +11,15 @@ namespace {
 
 // The cores that issue in order, by their maker's code and part number as
 // the main ID register gives them: Arm's Cortex-A32, A34, A35, A53, A55,
-// A510 and A520, and Qualcomm's Kryo "Silver" cores, which are A53s and
-// A55s.
+// A510 and A520, Qualcomm's Kryo "Silver" cores, which are A53s and A55s,
+// and Cavium's ThunderX.
 struct core_part {
 	unsigned implementer, part;
 };
 constexpr core_part IN_ORDER_CORES[] = {{0x41, 0xd01}, {0x41, 0xd02}, {0x41, 0xd04}, {0x41, 0xd03},
                                         {0x41, 0xd05}, {0x41, 0xd46}, {0x41, 0xd80}, {0x51, 0x801},
-                                        {0x51, 0x803}, {0x51, 0x805}};
+                                        {0x51, 0x803}, {0x51, 0x805}, {0x43, 0x0a1}, {0x43, 0x0a2},
+                                        {0x43, 0x0a3}};
 
 // The number of a line "key<blanks>: number", if the line is one.
 bool field(const char *line, const char *key, unsigned &value)
@@ -60,14 +61,17 @@ void read_cpuinfo_line(cpuinfo_reading &reading, const char *line)
 
 } // namespace
 
-bool cpuinfo_names_in_order_core(const char *text)
+bool cpuinfo_names_in_order_core(std::FILE *cpuinfo)
 {
 	cpuinfo_reading reading;
-	for (const char *line = text; line != nullptr && *line != '\0';) {
-		read_cpuinfo_line(reading, line);
-		line = std::strchr(line, '\n');
-		if (line != nullptr)
-			++line;
+	// A line longer than the buffer (the features') comes in pieces, of
+	// which only the first is read as a line.
+	char piece[256];
+	bool line_start = true;
+	while (std::fgets(piece, sizeof piece, cpuinfo) != nullptr) {
+		if (line_start)
+			read_cpuinfo_line(reading, piece);
+		line_start = std::strchr(piece, '\n') != nullptr;
 	}
 	return reading.in_order;
 }
@@ -145,21 +149,10 @@ namespace {
 processor read_processor()
 {
 	processor cpu;
-	std::FILE *f = std::fopen("/proc/cpuinfo", "r");
-	if (f == nullptr)
-		return cpu;
-	cpuinfo_reading reading;
-	// A line longer than the buffer (the features') comes in pieces, of
-	// which only the first is read as a line.
-	char piece[256];
-	bool line_start = true;
-	while (std::fgets(piece, sizeof piece, f) != nullptr) {
-		if (line_start)
-			read_cpuinfo_line(reading, piece);
-		line_start = std::strchr(piece, '\n') != nullptr;
+	if (std::FILE *cpuinfo = std::fopen("/proc/cpuinfo", "r")) {
+		cpu.in_order = cpuinfo_names_in_order_core(cpuinfo);
+		std::fclose(cpuinfo);
 	}
-	std::fclose(f);
-	cpu.in_order = reading.in_order;
 	return cpu;
 }
 

@@ -5,6 +5,8 @@
 #ifndef NUMBER_STACK_PROCESSOR_H
 #define NUMBER_STACK_PROCESSOR_H
 
+#include <cstdio>
+
 enum class processor_vendor { other, intel, amd, hygon };
 
 struct processor {
@@ -31,13 +33,14 @@ struct processor {
 	bool in_order = false;
 };
 
-// This processor's facts, read once; on a target with no x86 paths, none.
+// This processor's facts, read once: from CPUID on x86, from /proc/cpuinfo
+// on Arm's Linux; elsewhere none.
 const processor &this_processor();
 
-// Whether /proc/cpuinfo's text, as Linux gives it on Arm (a "CPU
-// implementer" and a "CPU part" line a core), names a core that issues in
-// order.
-bool cpuinfo_names_in_order_core(const char *text);
+// Whether /proc/cpuinfo, as Linux gives it on Arm (a "CPU implementer"
+// and a "CPU part" line a core), read from `cpuinfo` to its end, names a
+// core that issues in order.
+bool cpuinfo_names_in_order_core(std::FILE *cpuinfo);
 
 // Whether pext and pdep run in microcode, tens of cycles where others
 // take one: on AMD's processors before family 0x19 (Zen 3), Zen, Zen+ and

@@ -48,7 +48,7 @@ inline bool texts_ended(const number_stack &stack)
 // the stack's vector as no call between functions built for the baseline
 // could; each is inlined into a path's entry built for its instructions,
 // so that no call passes it at all.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
@@ -182,7 +182,7 @@ template <byte_class_path path>
 	return true;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__)
 #pragma GCC diagnostic pop
 #endif
 
