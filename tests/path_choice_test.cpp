@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "bytes/byte_class_paths.h"
@@ -125,15 +126,12 @@ namespace {
 bool names_in_order_core(const std::string &text)
 {
 	const std::filesystem::path path = unique_temp_path("cpuinfo");
-	std::FILE *f = std::fopen(path.string().c_str(), "wb");
+	std::ofstream(path, std::ios::binary) << text;
+	std::FILE *f = std::fopen(path.string().c_str(), "r");
 	EXPECT_NE(f, nullptr);
-	if (f == nullptr)
-		return false;
-	std::fwrite(text.data(), 1, text.size(), f);
-	std::fclose(f);
-	f = std::fopen(path.string().c_str(), "r");
-	bool in_order = cpuinfo_names_in_order_core(f);
-	std::fclose(f);
+	bool in_order = f != nullptr && cpuinfo_names_in_order_core(f);
+	if (f != nullptr)
+		std::fclose(f);
 	std::filesystem::remove(path);
 	return in_order;
 }

@@ -40,40 +40,34 @@ bool field(const char *line, const char *key, unsigned &value)
 	return true;
 }
 
-// What the lines of /proc/cpuinfo have said so far: each core's part
-// follows its maker's code.
-struct cpuinfo_reading {
-	unsigned implementer = 0;
-	bool in_order = false;
-};
-
-void read_cpuinfo_line(cpuinfo_reading &reading, const char *line)
+bool issues_in_order(unsigned implementer, unsigned part)
 {
-	unsigned value = 0;
-	if (field(line, "CPU implementer", value)) {
-		reading.implementer = value;
-	} else if (field(line, "CPU part", value)) {
-		for (core_part core : IN_ORDER_CORES)
-			if (core.implementer == reading.implementer && core.part == value)
-				reading.in_order = true;
-	}
+	for (core_part core : IN_ORDER_CORES)
+		if (core.implementer == implementer && core.part == part)
+			return true;
+	return false;
 }
 
 } // namespace
 
 bool cpuinfo_names_in_order_core(std::FILE *cpuinfo)
 {
-	cpuinfo_reading reading;
+	// Each core's part follows its maker's code.
+	unsigned implementer = 0, value = 0;
 	// A line longer than the buffer (the features') comes in pieces, of
 	// which only the first is read as a line.
 	char piece[256];
 	bool line_start = true;
 	while (std::fgets(piece, sizeof piece, cpuinfo) != nullptr) {
-		if (line_start)
-			read_cpuinfo_line(reading, piece);
+		if (line_start) {
+			if (field(piece, "CPU implementer", value))
+				implementer = value;
+			else if (field(piece, "CPU part", value) && issues_in_order(implementer, value))
+				return true;
+		}
 		line_start = std::strchr(piece, '\n') != nullptr;
 	}
-	return reading.in_order;
+	return false;
 }
 
 #ifdef NUMBER_STACK_HAVE_SSE2
@@ -136,12 +130,6 @@ processor read_processor()
 }
 
 } // namespace
-
-const processor &this_processor()
-{
-	static const processor cpu = read_processor();
-	return cpu;
-}
 #elif defined(__aarch64__) && defined(__linux__)
 namespace {
 
@@ -157,16 +145,19 @@ processor read_processor()
 }
 
 } // namespace
+#else
+namespace {
+
+processor read_processor()
+{
+	return processor{};
+}
+
+} // namespace
+#endif
 
 const processor &this_processor()
 {
 	static const processor cpu = read_processor();
 	return cpu;
 }
-#else
-const processor &this_processor()
-{
-	static const processor cpu;
-	return cpu;
-}
-#endif
