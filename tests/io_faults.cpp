@@ -1,8 +1,8 @@
 // A preloaded stand-in for the system calls that the end-to-end tests make
 // misbehave, each set by an environment variable:
 //
-//   SHORT_WRITES_AT_MOST=N  each write(2) to standard output takes at most
-//                           N bytes (default: as asked);
+//   SHORT_WRITES_AT_MOST=N  each write(2) or writev(2) to standard output
+//                           takes at most N bytes (default: as asked);
 //   SHORT_WRITES_STOP=N     after N bytes in all, such writes take none;
 //   READS_FAIL_FROM=N       reads of a regular file, read(2) or pread(2),
 //                           return the bytes before offset N, then fail
@@ -31,6 +31,8 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/uio.h>
+#include <climits>
 #include <unistd.h>
 
 namespace {
@@ -73,24 +75,55 @@ long readable(int fd, std::size_t size, std::uint64_t offset)
 	return static_cast<long>(from - offset);
 }
 
+// The bytes that a write of `size` to standard output may take.
+std::size_t writable(std::size_t size)
+{
+	std::uint64_t stop = setting("SHORT_WRITES_STOP");
+	std::uint64_t at_most = setting("SHORT_WRITES_AT_MOST");
+	if (size > at_most)
+		size = static_cast<std::size_t>(at_most);
+	if (size > stop - taken)
+		size = static_cast<std::size_t>(stop - taken);
+	return size;
+}
+
 } // namespace
 
 extern "C" ssize_t write(int fd, const void *from, std::size_t size)
 {
-	if (fd == 1) {
-		std::uint64_t stop = setting("SHORT_WRITES_STOP");
-		std::uint64_t at_most = setting("SHORT_WRITES_AT_MOST");
-		if (size > at_most)
-			size = static_cast<std::size_t>(at_most);
-		if (size > stop - taken)
-			size = static_cast<std::size_t>(stop - taken);
-		if (size == 0)
-			return 0;
-	}
+	if (fd == 1 && (size = writable(size)) == 0)
+		return 0;
 	long n = syscall(SYS_write, fd, from, size);
 	if (fd == 1 && n > 0)
 		taken += static_cast<std::uint64_t>(n);
 	return n;
+}
+
+// The pieces past what may be taken are left out, and the last one that
+// stays is cut short.  The threads' writes to standard output are all
+// one thread's at a time, so `taken` needs no lock.
+extern "C" ssize_t writev(int fd, const struct iovec *pieces, int count)
+{
+	if (fd != 1 || count < 0 || count > IOV_MAX)
+		return syscall(SYS_writev, fd, pieces, count);
+	struct iovec kept[IOV_MAX];
+	std::size_t asked = 0;
+	for (int i = 0; i < count; ++i)
+		asked += pieces[i].iov_len;
+	std::size_t left = writable(asked);
+	if (left == 0 && asked > 0)
+		return 0;
+	int n = 0;
+	for (; n < count && left > 0; ++n) {
+		kept[n] = pieces[n];
+		if (kept[n].iov_len > left)
+			kept[n].iov_len = left;
+		left -= kept[n].iov_len;
+	}
+	long written = syscall(SYS_writev, fd, kept, n);
+	if (written > 0)
+		taken += static_cast<std::uint64_t>(written);
+	return written;
 }
 
 extern "C" ssize_t read(int fd, void *into, std::size_t size)

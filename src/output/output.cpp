@@ -65,6 +65,36 @@ bool make_room(output &out)
 	return flush_output(out);
 }
 
+bool write_pieces(output &out, io_piece *pieces, int count)
+{
+	if (kept(out)) {
+		for (int i = 0; i < count; ++i)
+			if (!write_output(out, static_cast<const char *>(pieces[i].iov_base), pieces[i].iov_len))
+				return false;
+		return true;
+	}
+	if (!flush_output(out))
+		return false;
+	for (int i = 0; i < count; ++i)
+		out.written += pieces[i].iov_len;
+	int first = 0;
+	for (std::size_t done = 0;;) {
+		// Past the pieces written whole, into the one written in part.
+		for (; first < count && done >= pieces[first].iov_len; ++first)
+			done -= pieces[first].iov_len;
+		if (first == count)
+			return true;
+		pieces[first].iov_base = static_cast<char *>(pieces[first].iov_base) + done;
+		pieces[first].iov_len -= done;
+		std::ptrdiff_t n = write_some_gathered(out.fd, pieces + first, count - first);
+		if (n <= 0) {
+			out.error_code = n < 0 ? errno : EIO;
+			return false;
+		}
+		done = static_cast<std::size_t>(n);
+	}
+}
+
 bool write_output(output &out, const char *bytes, std::size_t size)
 {
 	bool through = size >= WRITE_THROUGH && !kept(out);

@@ -8,6 +8,7 @@
 
 #include "number_text.h"
 #include "../platform/memory.h"
+#include "../platform/system_io.h"
 
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
 
@@ -45,6 +46,13 @@ bool make_room(output &out);
 // many, or more than the buffer holds.  Returns false once a write has
 // failed.
 bool write_output(output &out, const char *bytes, std::size_t size);
+
+// Appends the pieces, in order, after what the buffer holds: to a sink,
+// in as few writes as it takes them, `count` (at most GATHER_MAX) at a
+// time, so that many pieces cost the sink no more than one big one; to a
+// buffer kept for its caller, copied in.  The pieces may be changed.
+// Returns false once a write has failed.
+bool write_pieces(output &out, io_piece *pieces, int count);
 
 // Appends the line for a popped number's text.  Returns false once a
 // write has failed.  For callers that print now and then; the run's loop

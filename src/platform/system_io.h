@@ -8,6 +8,7 @@
 #ifndef NUMBER_STACK_SYSTEM_IO_H
 #define NUMBER_STACK_SYSTEM_IO_H
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -27,7 +28,9 @@
 #endif
 #include <windows.h>
 #else
+#include <limits.h>
 #include <sched.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -111,6 +114,44 @@ inline std::ptrdiff_t write_some(int fd, const void *from, std::size_t size)
 #else
 	for (;;) {
 		std::ptrdiff_t n = write(fd, from, size);
+		if (n >= 0 || errno != EINTR)
+			return n;
+	}
+#endif
+}
+
+// A piece of a gathered write: POSIX's own, so that writev takes an array
+// of them as it stands.
+#ifdef _WIN32
+struct io_piece {
+	void *iov_base;
+	std::size_t iov_len;
+};
+#else
+using io_piece = iovec;
+#endif
+
+// The most pieces one gathered write takes.
+#ifdef _WIN32
+inline constexpr int GATHER_MAX = 1024;
+#else
+inline constexpr int GATHER_MAX = IOV_MAX;
+#endif
+
+// One gathered write of `count` pieces (at most GATHER_MAX), in order,
+// with the conventions of write_some: the bytes taken, which may be fewer
+// than the pieces hold.  Windows has no such call: there it writes the
+// first piece that holds a byte.
+inline std::ptrdiff_t write_some_gathered(int fd, const io_piece *pieces, int count)
+{
+#ifdef _WIN32
+	for (int i = 0; i < count; ++i)
+		if (pieces[i].iov_len > 0)
+			return write_some(fd, pieces[i].iov_base, pieces[i].iov_len);
+	return 0;
+#else
+	for (;;) {
+		std::ptrdiff_t n = writev(fd, pieces, count);
 		if (n >= 0 || errno != EINTR)
 			return n;
 	}
@@ -205,6 +246,32 @@ inline unsigned usable_processors()
 		return online > 0 ? static_cast<unsigned>(online) : 1;
 	}
 	return static_cast<unsigned>(CPU_COUNT(&set));
+#endif
+}
+
+// Gives the pipe open on fd, if it is one, as big a buffer as the system
+// lets a process without privileges ask for (Linux's pipe-max-size, 1 MiB
+// unless changed), so that a writer and its reader take turns a few times
+// a megabyte rather than every 64 KiB.  Best effort: elsewhere, or where
+// the system refuses (a user past their pipes' share), the pipe stays as
+// it was.
+inline void widen_pipe(int fd)
+{
+#ifdef F_SETPIPE_SZ
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode))
+		return;
+	long widest = 1024 * 1024;
+	if (std::FILE *setting = std::fopen("/proc/sys/fs/pipe-max-size", "r")) {
+		if (std::fscanf(setting, "%ld", &widest) != 1)
+			widest = 1024 * 1024;
+		std::fclose(setting);
+	}
+	long now = fcntl(fd, F_GETPIPE_SZ);
+	if (now >= 0 && now < widest)
+		(void)fcntl(fd, F_SETPIPE_SZ, static_cast<int>(std::min<long>(widest, 1L << 30)));
+#else
+	(void)fd;
 #endif
 }
 

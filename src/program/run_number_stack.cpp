@@ -6,6 +6,7 @@
 int run_number_stack()
 {
 	use_binary_standard_streams();
+	widen_pipe(1);
 	data_file file = open_data_file();
 	output out;
 	run_outcome outcome = replay_parallel(file, out, default_parallel_settings());
