@@ -139,8 +139,13 @@ protected:
 	// behind them (redirections).
 	std::string command(const std::string &before, const std::string &after)
 	{
-		return "cd '" + folder + "' && " + before + " " + environment("NUMBER_STACK_RUNNER", "") +
-		       " '" + program_under_test() + "' " + after;
+		return "cd '" + folder + "' && " + program(before) + " " + after;
+	}
+
+	// The program under test with its runner, `before` in front of them.
+	std::string program(const std::string &before)
+	{
+		return before + " " + environment("NUMBER_STACK_RUNNER", "") + " '" + program_under_test() + "'";
 	}
 
 	// Runs it on the 016.dat in the folder, its output to a file unless
@@ -296,6 +301,50 @@ TEST_F(EndToEnd, BigFiles)
 		EXPECT_EQ(one.status, all.status) << c.name << ", on one processor";
 		EXPECT_EQ(one.err, all.err) << c.name << ", on one processor";
 		EXPECT_TRUE(one.out == all.out) << c.name << ", on one processor: the output differs";
+	}
+}
+
+// Where a big file's output goes, on threads where there are processors
+// for them, as a shell puts it: where standard output stands, leaving it
+// past the output, so that what is written after it follows; at the end
+// of a file opened for appending; and with a failure's message on the
+// same file after everything printed before it.  As the program on one
+// processor puts it, where taskset can give it one.
+TEST_F(EndToEnd, OutputPlaced)
+{
+	bool one_processor = shell("[ \"$(nproc)\" -ge 2 ] && taskset -c 0 true").status == 0;
+	const std::string numbers = balanced_numbers(6 << 20);
+	reference_run whole = run_reference(reinterpret_cast<const unsigned char *>(numbers.data()), numbers.size());
+	const std::string fails = numbers + "\r\n  7 x";
+	reference_run failed = run_reference(reinterpret_cast<const unsigned char *>(fails.data()), fails.size());
+	ASSERT_EQ(failed.error, "unexpected");
+	struct {
+		const char *name;
+		const std::string &data;
+		const char *before; // the shell's commands before the program's
+		const char *after;  // its redirections, and what follows it
+		std::string out;
+		int status;
+	} cases[] = {
+	    {"between two writes to the same file", numbers, "{ printf 'first\\n'; ", "; printf 'last\\n'; } >out",
+	     "first\n" + whole.printed + "last\n", 0},
+	    {"appended", numbers, "printf 'kept\\n' >out && ", ">>out", "kept\n" + whole.printed, 0},
+	    {"a message on the same file", fails, "", ">out 2>&1", failed.printed + failed.message, 1},
+	    {"a message on the same file, appended", fails, "printf 'kept\\n' >out && ", ">>out 2>&1",
+	     "kept\n" + failed.printed + failed.message, 1},
+	};
+	for (const auto &c : cases) {
+		write("016.dat", c.data);
+		for (const char *processors : {"", "taskset -c 0"}) {
+			if (*processors && !one_processor)
+				continue;
+			std::string name = std::string(c.name) + (*processors ? ", on one processor" : "");
+			shell_result r = shell("cd '" + folder + "' && " + c.before + program(processors) + " " + c.after);
+			EXPECT_EQ(r.status, c.status) << name;
+			EXPECT_TRUE(read("out") == c.out) << name << ": the file holds " << read("out").size()
+			                                  << " bytes, not the " << c.out.size() << " expected";
+			ASSERT_EQ(shell("rm -f '" + folder + "/out'").status, 0);
+		}
 	}
 }
 
@@ -517,6 +566,9 @@ TEST_F(Faults, SameOnEveryProcessor)
 	    {"a late empty stack", numbers + " 0 0 0 0 0 0 0 0 0 0 0", "", "out", 1},
 	    {"a read that fails", numbers, faults + "READS_FAIL_FROM=5000003", "out", 2},
 	    {"a full disk", numbers, "", "/dev/full", 2},
+	    {"short writes", numbers, faults + "SHORT_WRITES_AT_MOST=4093", "out", 0},
+	    {"a write that takes nothing, midway", numbers, faults + "SHORT_WRITES_AT_MOST=65537 SHORT_WRITES_STOP=3000001",
+	     "out", 2},
 	};
 	for (const auto &c : cases) {
 		write("016.dat", c.data);
@@ -532,6 +584,60 @@ TEST_F(Faults, SameOnEveryProcessor)
 			EXPECT_GT(out.size(), 1000000u) << c.name;
 		}
 	}
+}
+
+// A file system that fills midway, as a small tmpfs does, which only root
+// may mount: the output on threads stops where the one-thread run's does,
+// with the same message and status, the file holding a prefix of the
+// output and nothing past it.
+TEST_F(Faults, FileSystemFullMidway)
+{
+	if (geteuid() != 0 || shell("[ \"$(nproc)\" -ge 2 ] && taskset -c 0 true").status != 0)
+		GTEST_SKIP() << "not root, or one processor, or no taskset";
+	const std::string small = folder + "/small";
+	ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+	if (shell("mount -t tmpfs -o size=1m tmpfs '" + small + "' 2>/dev/null").status != 0)
+		GTEST_SKIP() << "no tmpfs may be mounted here";
+	struct unmount_after {
+		std::string path;
+		~unmount_after() { shell("umount '" + path + "'"); }
+	} unmount{small};
+	const std::string numbers = balanced_numbers(6 << 20);
+	reference_run whole = run_reference(reinterpret_cast<const unsigned char *>(numbers.data()), numbers.size());
+	write("016.dat", numbers);
+	std::string outs[2];
+	for (int one : {0, 1}) {
+		shell_result r = run_program(one ? "taskset -c 0" : "", ">small/out 2>err");
+		std::string name = one ? "on one processor" : "on every processor";
+		outs[one] = read("small/out");
+		EXPECT_EQ(r.status, 2) << name;
+		EXPECT_EQ(read("err"), "number_stack: write error: No space left on device\n") << name;
+		EXPECT_GT(outs[one].size(), 500000u) << name;
+		EXPECT_TRUE(whole.printed.compare(0, outs[one].size(), outs[one]) == 0) << name << ": not a prefix of the output";
+		ASSERT_EQ(shell("rm '" + small + "/out'").status, 0);
+	}
+	EXPECT_EQ(outs[0].size(), outs[1].size());
+}
+
+// A reader that leaves before the output ends, while threads write it:
+// the run ends as the one-thread run's does (by SIGPIPE, where the shell
+// leaves it its default), with nothing on standard error.
+TEST_F(Faults, ReaderLeavesEarly)
+{
+	if (shell("[ \"$(nproc)\" -ge 2 ] && taskset -c 0 true && command -v head >/dev/null").status != 0)
+		GTEST_SKIP() << "one processor, or no taskset";
+	write("016.dat", balanced_numbers(6 << 20));
+	std::string status[2], out[2];
+	for (int one : {0, 1}) {
+		std::string runs = one ? "taskset -c 0 '" NUMBER_STACK_BINARY "'" : "'" NUMBER_STACK_BINARY "'";
+		ASSERT_EQ(shell("cd '" + folder + "' && { " + runs + " 2>err; echo $? >status; } | head -c 1000000 >out").status, 0);
+		status[one] = read("status");
+		out[one] = read("out");
+		EXPECT_EQ(read("err"), "") << (one ? "on one processor" : "on every processor");
+	}
+	EXPECT_EQ(status[0], status[1]);
+	EXPECT_EQ(out[0].size(), 1000000u);
+	EXPECT_TRUE(out[0] == out[1]);
 }
 
 // How a run under a limit may end: as the run without it, or, where even
@@ -678,7 +784,9 @@ TEST_F(Faults, ThreadsAndMemoryRefused)
 }
 
 // However many processors the program sees, its memory stays within the
-// same bound, and it prints what one thread does.  The peak, as
+// bound the manual page states, 8 MiB and 2.5 MiB for each processor, and
+// it prints what one thread does.  Past the file's chunks (65 here) no
+// more workers start, so the memory stops growing.  The peak, as
 // /usr/bin/time measures it, takes in the program's code and libraries.
 TEST_F(Faults, MemoryOnManyProcessors)
 {
@@ -687,12 +795,12 @@ TEST_F(Faults, MemoryOnManyProcessors)
 #endif
 	if (shell("/usr/bin/time -f %M true 2>/dev/null").status != 0)
 		GTEST_SKIP() << "no /usr/bin/time";
-	const long BOUND_KIB = 16 * 1024;
 	write("016.dat", balanced_numbers(32 << 20));
 	const std::string shim = "env LD_PRELOAD='" IO_FAULTS_LIBRARY "' ";
 	shell_result whole = run_program(shim + "PROCESSORS=1", ">whole 2>err");
 	ASSERT_EQ(whole.status, 0);
 	std::string whole_out = read("whole");
+	long peak_at_64 = 0;
 	for (int processors : {2, 16, 64, 256}) {
 		std::string name = std::to_string(processors) + " processors";
 		shell_result r = run_program(shim + "PROCESSORS=" + std::to_string(processors) + " /usr/bin/time -f %M -o peak",
@@ -700,7 +808,13 @@ TEST_F(Faults, MemoryOnManyProcessors)
 		EXPECT_EQ(r.status, 0) << name;
 		EXPECT_EQ(read("err"), "") << name;
 		EXPECT_TRUE(read("out") == whole_out) << name << ": the output is not one thread's";
-		EXPECT_LE(std::stol(read("peak")), BOUND_KIB) << name << ": peak resident memory, KiB";
+		long peak = std::stol(read("peak"));
+		EXPECT_LE(peak, 8 * 1024 + processors * 2560L) << name << ": peak resident memory, KiB";
+		if (processors == 64)
+			peak_at_64 = peak;
+		else if (processors == 256) {
+			EXPECT_LE(peak, peak_at_64 + 1024) << name << ": more memory than 64 processors take, KiB";
+		}
 	}
 }
 

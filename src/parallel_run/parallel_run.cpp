@@ -16,26 +16,44 @@ namespace {
 
 constexpr std::uint64_t NO_CHUNK = UINT64_MAX;
 
-// The memory of one chunk in flight: chunk k takes slot k % slot_count.
+// The memory of one chunk in flight: chunk k takes slot k % slot_count,
+// from the worker that claims it until the ordered pass is past it.
 struct chunk_slot {
 	source_bytes bytes;
 	chunk_result result;
 	std::uint64_t finished = NO_CHUNK; // the chunk whose result this holds
 };
 
-// One run's chunks, shared by its workers and its ordered pass.
+// The most pieces a chunk's output is written in: one a hole, one between
+// holes, one after the last.
+constexpr int CHUNK_PIECES = 2 * NUMBER_STACK_CAPACITY + 1;
+static_assert(CHUNK_PIECES <= GATHER_MAX);
+
+// What the ordered pass carries from one chunk to the next.
+struct ordered_pass {
+	output *out = nullptr;
+	number_stack stack;
+	std::uint64_t offset = 0; // where the next chunk must begin
+	bool hand_over = false;   // the one-thread run takes over from offset
+	parallel_report *report = nullptr;
+	// The chunk's output as the pass writes it: the lines of its holes,
+	// filled, and the pieces of the chunk's own output between them.
+	char hole_lines[NUMBER_STACK_CAPACITY * MAX_PRINTED_LENGTH];
+	io_piece pieces[CHUNK_PIECES];
+};
+
+// One run's chunks, shared by its workers.
 //
 // Who writes what:
-// - file to slot_count: the calling thread, before it publishes the run
-//   (crew.run, under the lock); nobody after.
-// - next and last_chunk: the workers, under the lock, as they claim and
-//   finish chunks; consumed: the ordered pass, under the lock; stop: the
-//   calling thread, under the lock, once the ordered pass is over.
-// - A slot's bytes and result: the worker that claimed its chunk, without
-//   the lock, until it sets the slot's `finished`, under the lock; then
-//   the ordered pass reads them, without the lock, until it moves
-//   consumed past the chunk, under the lock, which frees the slot for a
-//   later chunk.
+// - file to slot_count, pass.out and pass.report: the calling thread,
+//   before it publishes the run (crew.run, under the lock); nobody after.
+// - next, turn, passing, last_chunk and stop, and a slot's `finished`:
+//   the workers, under the lock.
+// - A slot's bytes and result: the worker that claimed its chunk, until
+//   it sets the slot's `finished`; then the ordered pass, until turn moves
+//   past the chunk, which frees the slot for a later one.
+// - pass: the worker that set passing, until it clears it, under the
+//   lock; then the calling thread, once every worker is done with the run.
 struct parallel_state {
 	const data_file *file = nullptr;
 	const parallel_settings *settings = nullptr;
@@ -43,21 +61,23 @@ struct parallel_state {
 	std::unique_ptr<chunk_slot[]> slots;
 	std::size_t slot_count = 0;
 
-	std::uint64_t next = 0;               // the next chunk to claim
-	std::uint64_t consumed = 0;           // chunks the ordered pass is done with
-	std::uint64_t last_chunk = NO_CHUNK;  // no chunk after it holds data
-	bool stop = false;
+	std::uint64_t next = 0;              // the next chunk to claim
+	std::uint64_t turn = 0;              // the chunk the ordered pass takes next
+	bool passing = false;                // a worker has the ordered pass in hand
+	std::uint64_t last_chunk = NO_CHUNK; // no chunk after it holds data
+	bool stop = false;                   // the ordered pass is over
+	ordered_pass pass;
+
+	chunk_slot &slot_of(std::uint64_t k) { return slots[static_cast<std::size_t>(k % slot_count)]; }
 };
 
 } // namespace
 
 struct worker_crew {
 	std::mutex lock;
-	// Runs begun, stopped and finished with.  Chunks have their own two, so
-	// that a chunk done wakes only the ordered pass, and a slot freed one
-	// worker: with one for all, every chunk would wake every worker.
+	// Runs begun and finished with, and a slot freed for a chunk: apart,
+	// so that a slot freed wakes only a worker that waits for one.
 	std::condition_variable run_changed;
-	std::condition_variable chunk_done;
 	std::condition_variable slot_free;
 	heap_buffer<thread_handle> threads;
 	unsigned started = 0;
@@ -71,28 +91,112 @@ struct worker_crew {
 
 namespace {
 
+// The stack after a settled chunk: its holes popped, its own numbers
+// pushed.
+void join_chunk(number_stack &stack, const chunk_result &r)
+{
+	stack.top -= static_cast<int>(r.holes.count);
+	for (int i = 1; i <= r.stack.top; ++i)
+		set_slot(stack, stack.top + i, slot_text(r.stack, i));
+	stack.top += r.stack.top;
+}
+
+// Writes a settled chunk's output, its holes filled from the stack that
+// it finds, in one gathered write.
+bool write_chunk(ordered_pass &pass, const chunk_result &r)
+{
+	char *printed = r.printed.data();
+	int count = 0;
+	std::uint64_t from = 0;
+	for (unsigned i = 0; i < r.holes.count; ++i) {
+		std::uint64_t to = r.holes.at[i];
+		char *line = pass.hole_lines + i * MAX_PRINTED_LENGTH;
+		number_text text = slot_text(pass.stack, pass.stack.top - static_cast<int>(i));
+		pass.pieces[count++] = {printed + from, static_cast<std::size_t>(to - from)};
+		pass.pieces[count++] = {line, write_line(line, text.bytes, text.length)};
+		from = to;
+	}
+	pass.pieces[count++] = {printed + from, static_cast<std::size_t>(r.printed_size - from)};
+	return write_pieces(*pass.out, pass.pieces, count);
+}
+
+using clock_type = std::chrono::steady_clock;
+
+double seconds_since(clock_type::time_point start)
+{
+	return std::chrono::duration<double>(clock_type::now() - start).count();
+}
+
+// The ordered pass's step for chunk k, the next in file order, finished:
+// checks it against the real stack, writes its output with its holes
+// filled, and moves the stack past it.  False where the run ends with it:
+// its last chunk taken, a write that failed (finish_run reports it), or a
+// chunk that the one-thread run must take over from its first byte.
+bool take_chunk(ordered_pass &pass, const chunk_result &r, std::uint64_t k)
+{
+	clock_type::time_point start = clock_type::now();
+	parallel_report &report = *pass.report;
+	int holes = static_cast<int>(r.holes.count);
+	if (!r.settled || r.begin != pass.offset || holes > pass.stack.top ||
+	    pass.stack.top + r.holes.peak > NUMBER_STACK_CAPACITY) {
+		pass.hand_over = true;
+		report.handed_over = true;
+		report.hand_over_chunk = k;
+		return false;
+	}
+	bool written = write_chunk(pass, r);
+	join_chunk(pass.stack, r);
+	pass.offset = r.end;
+	++report.chunks_settled;
+	report.whole_windows += r.whole_windows;
+	report.ordered_seconds += seconds_since(start);
+	return written && !r.last;
+}
+
 // Claims and runs the chunks of the crew's current run until it stops.
+// The ordered pass is taken by the worker that finishes the chunk it
+// waits for, and goes on with every chunk after it that is finished.  So
+// no thread waits with the pass in hand to be woken; and where the
+// workers are slower than the sink, each most often writes its own chunk,
+// from its own cache.  A pass on a thread of its own reads every output
+// byte from a worker's cache, and that worker then waits for each line of
+// its slot to come back before it can write it again.
 void work(worker_crew &crew, std::unique_lock<std::mutex> &hold, output &out)
 {
 	parallel_state &state = *crew.run;
 	for (;;) {
-		// A chunk may take a slot once the ordered pass is done with the
-		// chunk that had it.
+		// A chunk may take a slot once the ordered pass is past the chunk
+		// that had it.
 		crew.slot_free.wait(hold, [&] {
-			return state.stop || (state.next <= state.last_chunk &&
-			                      state.next < state.consumed + state.slot_count);
+			return state.stop || (state.next <= state.last_chunk && state.next < state.turn + state.slot_count);
 		});
 		if (state.stop)
 			return;
 		std::uint64_t k = state.next++;
-		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slot_count)];
+		chunk_slot &slot = state.slot_of(k);
 		hold.unlock();
 		run_chunk(*state.file, state.chunk_size, state.settings->path, k, slot.bytes, slot.result, out);
 		hold.lock();
 		slot.finished = k;
 		if (slot.result.last)
 			state.last_chunk = std::min(state.last_chunk, k);
-		crew.chunk_done.notify_one();
+		if (state.passing || state.stop || k != state.turn)
+			continue;
+		state.passing = true;
+		do {
+			std::uint64_t taken = state.turn;
+			hold.unlock();
+			bool more = take_chunk(state.pass, state.slot_of(taken).result, taken);
+			hold.lock();
+			if (!more) {
+				state.stop = true;
+				crew.slot_free.notify_all();
+				return;
+			}
+			state.turn = taken + 1;
+			crew.slot_free.notify_one();
+		} while (state.slot_of(state.turn).finished == state.turn);
+		state.passing = false;
 	}
 }
 
@@ -114,78 +218,6 @@ void serve(void *crew_address)
 		work(crew, hold, out);
 		++crew.workers_done;
 		crew.run_changed.notify_all();
-	}
-}
-
-// The stack after a settled chunk: its holes popped, its own numbers
-// pushed.
-void join_chunk(number_stack &stack, const chunk_result &r)
-{
-	stack.top -= static_cast<int>(r.holes.count);
-	for (int i = 1; i <= r.stack.top; ++i)
-		set_slot(stack, stack.top + i, slot_text(r.stack, i));
-	stack.top += r.stack.top;
-}
-
-// Writes a settled chunk's output, its holes filled from the stack.
-bool write_chunk(output &out, const number_stack &stack, const chunk_result &r)
-{
-	std::uint64_t from = 0;
-	for (unsigned i = 0; i < r.holes.count; ++i) {
-		std::uint64_t to = r.holes.at[i];
-		if (!write_output(out, r.printed.data() + from, static_cast<std::size_t>(to - from)) ||
-		    !print_number(out, slot_text(stack, stack.top - static_cast<int>(i))))
-			return false;
-		from = to;
-	}
-	return write_output(out, r.printed.data() + from, static_cast<std::size_t>(r.printed_size - from));
-}
-
-using clock_type = std::chrono::steady_clock;
-
-double seconds_since(clock_type::time_point start)
-{
-	return std::chrono::duration<double>(clock_type::now() - start).count();
-}
-
-// Takes the chunks in file order.  Returns how the run ended, or, with
-// `hand_over` set, the offset where the one-thread run must take over with
-// `stack`.
-run_outcome take_in_order(worker_crew &crew, parallel_state &state, output &out, number_stack &stack,
-                          std::uint64_t &offset, bool &hand_over, parallel_report &report)
-{
-	offset = 0;
-	hand_over = false;
-	for (std::uint64_t k = 0;; ++k) {
-		chunk_slot &slot = state.slots[static_cast<std::size_t>(k % state.slot_count)];
-		{
-			std::unique_lock<std::mutex> hold(crew.lock);
-			crew.chunk_done.wait(hold, [&] { return slot.finished == k; });
-		}
-		clock_type::time_point start = clock_type::now();
-		const chunk_result &r = slot.result;
-		int holes = static_cast<int>(r.holes.count);
-		if (!r.settled || r.begin != offset || holes > stack.top ||
-		    stack.top + r.holes.peak > NUMBER_STACK_CAPACITY) {
-			hand_over = true;
-			report.handed_over = true;
-			report.hand_over_chunk = k;
-			return {};
-		}
-		bool written = write_chunk(out, stack, r);
-		join_chunk(stack, r);
-		offset = r.end;
-		++report.chunks_settled;
-		report.whole_windows += r.whole_windows;
-		report.ordered_seconds += seconds_since(start);
-		// finish_run reports the failed write.
-		if (!written)
-			return {};
-		if (r.last)
-			return {};
-		std::lock_guard<std::mutex> hold(crew.lock);
-		state.consumed = k + 1;
-		crew.slot_free.notify_one();
 	}
 }
 
@@ -226,45 +258,38 @@ bool make_slots(parallel_state &state, unsigned workers, std::uint64_t size)
 run_outcome run_on_crew(worker_crew &crew, data_file &f, output &out, const parallel_settings &settings,
                         const run_plan &plan, std::uint64_t size, parallel_report &report)
 {
-	number_stack stack;
 	parallel_state state;
 	state.file = &f;
 	state.settings = &settings;
 	state.chunk_size = plan.chunk_size;
+	state.pass.out = &out;
+	state.pass.report = &report;
 	// A crew of more workers than planned runs them all, in the slots of
 	// the plan's: the slots bound the memory, and the chunks in flight.
 	if (!make_slots(state, std::min(plan.workers, crew.started), size)) {
 		state.slots.reset();
-		return replay(f, out, stack, settings.path);
+		return replay(f, out, state.pass.stack, settings.path);
 	}
 	report.workers = crew.started;
 	report.chunk_size = state.chunk_size;
 	report.chunk_memory = state.slot_count * slot_bytes(state.chunk_size, size);
 	{
-		std::lock_guard<std::mutex> hold(crew.lock);
+		std::unique_lock<std::mutex> hold(crew.lock);
 		crew.run = &state;
 		crew.workers_done = 0;
 		++crew.runs;
 		crew.run_changed.notify_all();
-	}
-	std::uint64_t offset;
-	bool hand_over;
-	run_outcome outcome = take_in_order(crew, state, out, stack, offset, hand_over, report);
-	{
-		std::unique_lock<std::mutex> hold(crew.lock);
-		state.stop = true;
-		crew.slot_free.notify_all();
 		crew.run_changed.wait(hold, [&] { return crew.workers_done == crew.started; });
 		crew.run = nullptr;
 	}
 	state.slots.reset();
-	if (!hand_over)
-		return finish_run(outcome, out);
+	if (!state.pass.hand_over)
+		return finish_run({}, out);
 	// Only a hand-over needs a position, so the workers count no lines:
 	// the data file finds it by reading the bytes before it again.  A
 	// source that cannot move there fails the run as a read would.
-	seek_data_file(f, offset);
-	return replay(f, out, stack, settings.path);
+	seek_data_file(f, state.pass.offset);
+	return replay(f, out, state.pass.stack, settings.path);
 }
 
 } // namespace

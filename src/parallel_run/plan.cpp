@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "../data_file/data_file.h"
 #include "../platform/system_io.h"
 
 parallel_settings default_parallel_settings()
@@ -10,26 +9,10 @@ parallel_settings default_parallel_settings()
 	parallel_settings settings;
 	unsigned processors = usable_processors();
 	settings.threads = processors >= 2 ? processors : 0;
-	settings.chunk_size = 512 * 1024;
-	settings.memory_budget = 8 * 1024 * 1024;
+	settings.chunk_size = DEFAULT_CHUNK_SIZE;
+	settings.memory_budget = std::size_t{settings.threads} * MEMORY_A_WORKER;
 	settings.smallest_file = 4 * 1024 * 1024;
 	return settings;
-}
-
-std::size_t slots_for(unsigned workers)
-{
-	return std::max<std::size_t>(2 * std::size_t{workers}, 3);
-}
-
-std::size_t slot_input(std::size_t chunk, std::uint64_t size)
-{
-	return static_cast<std::size_t>(std::min<std::uint64_t>(chunk + CUT_SEARCH, size + 1));
-}
-
-std::size_t slot_bytes(std::size_t chunk, std::uint64_t size)
-{
-	std::size_t input = slot_input(chunk, size);
-	return input + DATA_FILE_PADDING + input + CHUNK_OUTPUT_SLACK;
 }
 
 run_plan plan_run(const parallel_settings &settings, std::uint64_t size)

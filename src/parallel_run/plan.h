@@ -4,10 +4,12 @@
 #ifndef NUMBER_STACK_PLAN_H
 #define NUMBER_STACK_PLAN_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "../bytes/path_choice.h"
+#include "../data_file/data_file.h"
 
 struct parallel_report;
 
@@ -27,7 +29,7 @@ struct parallel_settings {
 
 // For files of 4 MiB or more, a worker for every processor this process
 // may use, where there are two or more, in chunks of 512 KiB, within a
-// budget of 8 MiB: chunks of no less than 128 KiB, so at most 10 workers.
+// budget of MEMORY_A_WORKER a worker.
 parallel_settings default_parallel_settings();
 
 // How far past a chunk's nominal start its cut is looked for.  A number
@@ -43,16 +45,30 @@ inline constexpr std::size_t CHUNK_OUTPUT_SLACK = 4096;
 // A slot for every worker's chunk and one more for the chunk it did
 // before, which may wait for the ordered pass; three at least, so that one
 // worker need not wait for it either.
-std::size_t slots_for(unsigned workers);
+constexpr std::size_t slots_for(unsigned workers)
+{
+	return std::max<std::size_t>(2 * std::size_t{workers}, 3);
+}
 
 // The bytes a slot reads for chunks of `chunk` bytes: from a chunk's
 // nominal start, the chunk and the search for its end's cut, or the whole
 // source and a byte more, to find its end, if that is less.
-std::size_t slot_input(std::size_t chunk, std::uint64_t size);
+constexpr std::size_t slot_input(std::size_t chunk, std::uint64_t size)
+{
+	return static_cast<std::size_t>(std::min<std::uint64_t>(chunk + CUT_SEARCH, size + 1));
+}
 
 // All that a slot holds: those bytes, their padding and the chunk's
 // output.
-std::size_t slot_bytes(std::size_t chunk, std::uint64_t size);
+constexpr std::size_t slot_bytes(std::size_t chunk, std::uint64_t size)
+{
+	return 2 * slot_input(chunk, size) + DATA_FILE_PADDING + CHUNK_OUTPUT_SLACK;
+}
+
+// The program's chunks and the memory that its budget grows by for each
+// worker: two slots of them, 2.26 MiB.
+inline constexpr std::size_t DEFAULT_CHUNK_SIZE = 512 * 1024;
+inline constexpr std::size_t MEMORY_A_WORKER = 2 * slot_bytes(DEFAULT_CHUNK_SIZE, DEFAULT_CHUNK_SIZE + CUT_SEARCH);
 
 struct run_plan {
 	unsigned workers = 0; // 0: the one-thread run
