@@ -21,6 +21,7 @@
 #include "run/run.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
+#include "platform/system_io.h"
 
 int main(int argc, char **argv)
 {
@@ -66,6 +67,7 @@ int main(int argc, char **argv)
 	}
 	parallel_report report;
 	settings.report = &report;
+	widen_pipe(1);
 	data_file file = open_data_file();
 	output out;
 	run_outcome outcome = replay_parallel(file, out, settings);

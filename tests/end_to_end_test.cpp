@@ -785,9 +785,11 @@ TEST_F(Faults, ThreadsAndMemoryRefused)
 
 // However many processors the program sees, its memory stays within the
 // bound the manual page states, 8 MiB and 2.5 MiB for each processor, and
-// it prints what one thread does.  Past the file's chunks (65 here) no
-// more workers start, so the memory stops growing.  The peak, as
-// /usr/bin/time measures it, takes in the program's code and libraries.
+// it prints what one thread does.  The peak is measured with the output
+// going to the null device, where a worker runs on every processor; past
+// the file's chunks (65 here) no more start, so the memory stops growing.
+// The peak, as /usr/bin/time measures it, takes in the program's code and
+// libraries.
 TEST_F(Faults, MemoryOnManyProcessors)
 {
 #ifdef NUMBER_STACK_SANITIZED
@@ -803,11 +805,13 @@ TEST_F(Faults, MemoryOnManyProcessors)
 	long peak_at_64 = 0;
 	for (int processors : {2, 16, 64, 256}) {
 		std::string name = std::to_string(processors) + " processors";
-		shell_result r = run_program(shim + "PROCESSORS=" + std::to_string(processors) + " /usr/bin/time -f %M -o peak",
-		                             ">out 2>err");
+		std::string seen = shim + "PROCESSORS=" + std::to_string(processors);
+		shell_result r = run_program(seen, ">out 2>err");
 		EXPECT_EQ(r.status, 0) << name;
 		EXPECT_EQ(read("err"), "") << name;
 		EXPECT_TRUE(read("out") == whole_out) << name << ": the output is not one thread's";
+		r = run_program(seen + " /usr/bin/time -f %M -o peak", ">/dev/null 2>err");
+		EXPECT_EQ(r.status, 0) << name;
 		long peak = std::stol(read("peak"));
 		EXPECT_LE(peak, 8 * 1024 + processors * 2560L) << name << ": peak resident memory, KiB";
 		if (processors == 64)
@@ -815,6 +819,31 @@ TEST_F(Faults, MemoryOnManyProcessors)
 		else if (processors == 256) {
 			EXPECT_LE(peak, peak_at_64 + 1024) << name << ": more memory than 64 processors take, KiB";
 		}
+	}
+}
+
+// As many workers as the processors where the output goes to the null
+// device, and no more than the writes can use anywhere else: eight, to a
+// file or a pipe.  Counted as the threads the program starts.
+TEST_F(Faults, WorkersForTheOutput)
+{
+	if (!can_trace())
+		GTEST_SKIP() << "strace cannot trace here";
+	write("016.dat", balanced_numbers(32 << 20));
+	const std::string shim = "env LD_PRELOAD='" IO_FAULTS_LIBRARY "' PROCESSORS=16 ";
+	struct {
+		const char *to;
+		int threads;
+	} cases[] = {{">/dev/null", 16}, {">out", 8}, {"| cat >out", 8}};
+	for (const auto &c : cases) {
+		shell_result r = run_program(shim + "strace -f -o trace -e trace=clone,clone3", std::string(c.to));
+		EXPECT_EQ(r.status, 0) << c.to;
+		int threads = 0;
+		std::istringstream trace(read("trace"));
+		for (std::string line; std::getline(trace, line);)
+			threads += line.find("clone") != std::string::npos && line.find("unfinished") == std::string::npos &&
+			           line.find(") = ") != std::string::npos;
+		EXPECT_EQ(threads, c.threads) << c.to;
 	}
 }
 

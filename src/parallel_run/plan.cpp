@@ -8,6 +8,8 @@ parallel_settings default_parallel_settings()
 {
 	parallel_settings settings;
 	unsigned processors = usable_processors();
+	if (!is_null_device(1))
+		processors = std::min(processors, WRITTEN_OUTPUT_WORKERS);
 	settings.threads = processors >= 2 ? processors : 0;
 	settings.chunk_size = DEFAULT_CHUNK_SIZE;
 	settings.memory_budget = std::size_t{settings.threads} * MEMORY_A_WORKER;

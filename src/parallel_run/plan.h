@@ -27,9 +27,16 @@ struct parallel_settings {
 	parallel_report *report = nullptr;
 };
 
+// The most workers a run starts whose output goes anywhere but the null
+// device: to a file or a pipe, one thread's writes bound it, and the
+// workers past what keeps them fed only slow it down (measured on a file,
+// six and eight workers were 0.86 and 0.88 of fifteen's time).
+inline constexpr unsigned WRITTEN_OUTPUT_WORKERS = 8;
+
 // For files of 4 MiB or more, a worker for every processor this process
-// may use, where there are two or more, in chunks of 512 KiB, within a
-// budget of MEMORY_A_WORKER a worker.
+// may use, where there are two or more, WRITTEN_OUTPUT_WORKERS at most
+// unless standard output is the null device, in chunks of 512 KiB, within
+// a budget of MEMORY_A_WORKER a worker.
 parallel_settings default_parallel_settings();
 
 // How far past a chunk's nominal start its cut is looked for.  A number

@@ -275,6 +275,22 @@ inline void widen_pipe(int fd)
 #endif
 }
 
+// Whether fd is the null device, which takes every write at once and
+// keeps nothing: /dev/null, or Windows' NUL (a character device that is
+// no console).
+inline bool is_null_device(int fd)
+{
+#ifdef _WIN32
+	HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+	DWORD mode;
+	return GetFileType(h) == FILE_TYPE_CHAR && !GetConsoleMode(h, &mode);
+#else
+	struct stat out, null;
+	return fstat(fd, &out) == 0 && S_ISCHR(out.st_mode) && stat("/dev/null", &null) == 0 &&
+	       out.st_rdev == null.st_rdev;
+#endif
+}
+
 // Makes standard output and standard error write their bytes untranslated.
 inline void use_binary_standard_streams()
 {
