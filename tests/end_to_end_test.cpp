@@ -827,6 +827,9 @@ TEST_F(Faults, MemoryOnManyProcessors)
 // file or a pipe.  Counted as the threads the program starts.
 TEST_F(Faults, WorkersForTheOutput)
 {
+#ifdef NUMBER_STACK_SANITIZED
+	GTEST_SKIP() << "a sanitizer starts threads of its own, and cannot run under a tracer";
+#endif
 	if (!can_trace())
 		GTEST_SKIP() << "strace cannot trace here";
 	write("016.dat", balanced_numbers(32 << 20));
