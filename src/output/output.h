@@ -8,7 +8,7 @@
 
 #include "number_text.h"
 #include "../platform/memory.h"
-#include "../platform/system_io.h"
+#include "../platform/io_piece.h"
 
 inline constexpr std::size_t OUTPUT_BUFFER_SIZE = 128 * 1024;
 

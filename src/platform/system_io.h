@@ -17,6 +17,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include "io_piece.h"
+
 #ifdef _WIN32
 #include <cstdlib> // _doserrno
 #include <io.h>
@@ -28,9 +30,7 @@
 #endif
 #include <windows.h>
 #else
-#include <limits.h>
 #include <sched.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #endif
 
@@ -119,24 +119,6 @@ inline std::ptrdiff_t write_some(int fd, const void *from, std::size_t size)
 	}
 #endif
 }
-
-// A piece of a gathered write: POSIX's own, so that writev takes an array
-// of them as it stands.
-#ifdef _WIN32
-struct io_piece {
-	void *iov_base;
-	std::size_t iov_len;
-};
-#else
-using io_piece = iovec;
-#endif
-
-// The most pieces one gathered write takes.
-#ifdef _WIN32
-inline constexpr int GATHER_MAX = 1024;
-#else
-inline constexpr int GATHER_MAX = IOV_MAX;
-#endif
 
 // One gathered write of `count` pieces (at most GATHER_MAX), in order,
 // with the conventions of write_some: the bytes taken, which may be fewer
