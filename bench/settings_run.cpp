@@ -21,6 +21,7 @@
 #include "run/run.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
+#include "paths/paths.h"
 #include "platform/system_io.h"
 
 int main(int argc, char **argv)
@@ -33,8 +34,8 @@ int main(int argc, char **argv)
 	if (argc == 2 && std::strcmp(argv[1], "--chosen") == 0) {
 		const processor &cpu = this_processor();
 		const char *VENDORS[] = {"other", "intel", "amd", "hygon"};
-		std::printf("%s family 0x%x model 0x%x%s: %s\n", VENDORS[static_cast<int>(cpu.vendor)], cpu.family, cpu.model,
-		            cpu.in_order ? ", a core in order" : "", byte_class_path_name(fastest_byte_class_path()));
+		std::printf("%s family 0x%x model 0x%x: %s\n", VENDORS[static_cast<int>(cpu.vendor)], cpu.family, cpu.model,
+		            byte_class_path_name(fastest_byte_class_path()));
 		return 0;
 	}
 	if (argc < 2) {

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "run/run.h"
-#include "window/window_paths.h"
+#include "paths/paths.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
 #include "fuzz_target.h"
@@ -29,7 +29,8 @@
 
 namespace {
 
-std::uint64_t windows_taken = 0;
+// The windows taken as one step, by the path that took them.
+std::uint64_t windows_taken[BYTE_CLASS_PATH_COUNT];
 
 std::size_t block_size_for(unsigned char choice)
 {
@@ -41,17 +42,13 @@ std::size_t block_size_for(unsigned char choice)
 // On threads, 1 to 4 of them, on chunks of 64 bytes to 1.6 KB, which hold
 // whole windows, or of 1 to 16, where every cut falls somewhere new.  Half
 // the choices of path give the one this processor would take; the others
-// name a path by its value, 8 past it, so that an input means the same path
-// whatever paths a build has or adds, and run on the portable one where
-// the build or the processor lacks it.  Eight paths fill the eight values:
-// a ninth needs a wider code, and the corpus rewritten to keep its paths.
+// one of the build's paths in turn, the portable one where the processor
+// lacks it.  (The corpus's replay runs every input on every path.)
 parallel_settings settings_for(unsigned char path_and_threads, unsigned char chunk)
 {
 	parallel_settings settings;
 	unsigned choice = path_and_threads % 16;
-	static_assert(BYTE_CLASS_PATH_COUNT <= 8, "a path's value must fit the input's code");
-	settings.path = choice >= 8 && choice - 8 < BYTE_CLASS_PATH_COUNT ? static_cast<byte_class_path>(choice - 8)
-	                                                                  : fastest_byte_class_path();
+	settings.path = choice >= 8 ? BYTE_CLASS_PATHS[(choice - 8) % BYTE_CLASS_PATHS.size()] : fastest_byte_class_path();
 	if (!FUZZ_ON_THREADS)
 		return settings;
 	settings.threads = 1 + (path_and_threads >> 4) % 4;
@@ -97,23 +94,39 @@ const char *kind_name(failure kind)
 
 } // namespace
 
-std::uint64_t whole_windows_taken()
+unsigned corpus_paths()
 {
-	return windows_taken;
+	return static_cast<unsigned>(BYTE_CLASS_PATHS.size());
 }
 
-bool has_whole_window_path()
+const char *corpus_path_name(unsigned i)
 {
-	for (byte_class_path path : BYTE_CLASS_PATHS)
-		if (byte_class_path_supported(path) && takes_whole_windows(path))
-			return true;
-	return false;
+	return byte_class_path_name(BYTE_CLASS_PATHS[i]);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
+bool corpus_path_runs_here(unsigned i)
+{
+	return byte_class_path_supported(BYTE_CLASS_PATHS[i]);
+}
+
+bool corpus_path_takes_windows(unsigned i)
+{
+	return takes_whole_windows(BYTE_CLASS_PATHS[i]);
+}
+
+std::uint64_t whole_windows_taken(unsigned i)
+{
+	return windows_taken[static_cast<unsigned>(BYTE_CLASS_PATHS[i])];
+}
+
+namespace {
+
+// The whole run of an input, on the path it chooses or on `path`, held to
+// the reference; aborts where they differ.
+void run_input(const std::uint8_t *input, std::size_t size, const byte_class_path *path)
 {
 	if (size < 3)
-		return 0;
+		return;
 	const unsigned char *bytes = input + 3;
 	std::size_t length = size - 3;
 
@@ -127,12 +140,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	out.error_code = 0;
 	std::size_t room = std::max(OUTPUT_BUFFER_SIZE, 7 * length);
 	if (out.buffer.size() < room && !allocate(out.buffer, room))
-		return 0;
+		return;
 	parallel_settings settings = settings_for(input[1], input[2]);
+	if (path)
+		settings.path = *path;
 	parallel_report report;
 	settings.report = &report;
 	run_outcome ours = replay_parallel(file, out, settings, crew_of(settings.threads));
-	windows_taken += report.whole_windows;
+	windows_taken[static_cast<unsigned>(settings.path)] += report.whole_windows;
 	std::string printed(out.buffer.data(), out.used);
 	reference_run expected = run_reference(bytes, length);
 
@@ -141,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	if (kind_name(ours.kind) != expected.error)
 		differ("how the run ended", kind_name(ours.kind), expected.error);
 	if (ours.kind == failure::none)
-		return 0;
+		return;
 	std::string where = std::to_string(ours.where.line) + ":" + std::to_string(ours.where.column);
 	std::string expected_where = std::to_string(expected.line) + ":" + std::to_string(expected.column);
 	if (where != expected_where)
@@ -153,5 +168,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t siz
 	std::string message(describe(ours));
 	if (message != expected.message)
 		differ("the message", message, expected.message);
+}
+
+} // namespace
+
+void replay_on_path(unsigned i, const std::uint8_t *input, std::size_t size)
+{
+	run_input(input, size, &BYTE_CLASS_PATHS[i]);
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *input, std::size_t size)
+{
+	run_input(input, size, nullptr);
 	return 0;
 }

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "bytes/byte_class_paths.h"
-#include "window/window_paths.h"
+#include "paths/paths.h"
+#include "window/read_plain_window.h"
 #include "run/run.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"

@@ -11,7 +11,7 @@
 #include "reference.h"
 #include "tested_paths.h"
 #include "run/run.h"
-#include "window/window_paths.h"
+#include "paths/paths.h"
 #include "program/program.h"
 #include "parallel_run/parallel_run.h"
 

@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string>
 
-#include "bytes/byte_class_paths.h"
+#include "paths/paths.h"
 
 // Whether to run on `path` here: built and supported.
 bool runs_here(byte_class_path path);

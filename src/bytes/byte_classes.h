@@ -1,11 +1,10 @@
 // The classes of a window's bytes at once, as bit masks: bit i stands for
 // byte i.  Lets the reader find the numbers of a window without looking at
-// its bytes one by one.  Written once, over each path's vectors
-// (byte_vectors.h); which path a run takes is byte_class_paths.h's.
+// its bytes one by one.  Written once, over each instruction set's vectors
+// (src/instruction_sets/set.h says what they give).
 #ifndef NUMBER_STACK_BYTE_CLASSES_H
 #define NUMBER_STACK_BYTE_CLASSES_H
 
-#include "byte_vectors.h"
 #include "window.h"
 
 struct byte_classes {
@@ -20,8 +19,8 @@ struct byte_classes {
 };
 
 // The classes of the window at p, by the vectors V.  Compiled for V's
-// instructions where it is inlined into a function that is (a path's
-// entry, byte_class_paths.h), and only there.
+// instructions where it is inlined into a function that is (its set's
+// classify, or its loop), and only there.
 template <typename V>
 [[gnu::always_inline]] inline byte_classes classify_window_with(const unsigned char *p)
 {

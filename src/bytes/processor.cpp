@@ -1,76 +1,9 @@
-// This processor's facts: from CPUID on x86, from /proc/cpuinfo on Arm.
+// This processor's facts: from CPUID on x86.
 #include "processor.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "instruction_sets.h"
-
-namespace {
-
-// The cores that issue in order, by their maker's code and part number as
-// the main ID register gives them: Arm's Cortex-A32, A34, A35, A53, A55,
-// A510 and A520, Qualcomm's Kryo "Silver" cores, which are A53s and A55s,
-// and Cavium's ThunderX.
-struct core_part {
-	unsigned implementer, part;
-};
-constexpr core_part IN_ORDER_CORES[] = {{0x41, 0xd01}, {0x41, 0xd02}, {0x41, 0xd04}, {0x41, 0xd03},
-                                        {0x41, 0xd05}, {0x41, 0xd46}, {0x41, 0xd80}, {0x51, 0x801},
-                                        {0x51, 0x803}, {0x51, 0x805}, {0x43, 0x0a1}, {0x43, 0x0a2},
-                                        {0x43, 0x0a3}};
-
-// The number of a line "key<blanks>: number", if the line is one.
-bool field(const char *line, const char *key, unsigned &value)
-{
-	std::size_t length = std::strlen(key);
-	if (std::strncmp(line, key, length) != 0)
-		return false;
-	const char *p = line + length;
-	while (*p == ' ' || *p == '\t')
-		++p;
-	if (*p != ':')
-		return false;
-	char *end = nullptr;
-	unsigned long number = std::strtoul(p + 1, &end, 0);
-	if (end == p + 1)
-		return false;
-	value = static_cast<unsigned>(number);
-	return true;
-}
-
-bool issues_in_order(unsigned implementer, unsigned part)
-{
-	for (core_part core : IN_ORDER_CORES)
-		if (core.implementer == implementer && core.part == part)
-			return true;
-	return false;
-}
-
-} // namespace
-
-bool cpuinfo_names_in_order_core(std::FILE *cpuinfo)
-{
-	// Each core's part follows its maker's code.
-	unsigned implementer = 0, value = 0;
-	// A line longer than the buffer (the features') comes in pieces, of
-	// which only the first is read as a line.
-	char piece[256];
-	bool line_start = true;
-	while (std::fgets(piece, sizeof piece, cpuinfo) != nullptr) {
-		if (line_start) {
-			if (field(piece, "CPU implementer", value))
-				implementer = value;
-			else if (field(piece, "CPU part", value) && issues_in_order(implementer, value))
-				return true;
-		}
-		line_start = std::strchr(piece, '\n') != nullptr;
-	}
-	return false;
-}
-
-#ifdef NUMBER_STACK_HAVE_SSE2
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <cpuid.h>
 
 #include <cstdint>
@@ -124,23 +57,7 @@ processor read_processor()
 	cpu.avx2 = ymm && (leaf7_b & bit_AVX2);
 	cpu.avx512f = zmm && (leaf7_b & bit_AVX512F);
 	cpu.avx512bw = zmm && (leaf7_b & bit_AVX512BW);
-	cpu.avx512vl = zmm && (leaf7_b & bit_AVX512VL);
 	cpu.avx512vbmi2 = zmm && (leaf7_c & bit_AVX512VBMI2);
-	return cpu;
-}
-
-} // namespace
-#elif defined(__aarch64__) && defined(__linux__)
-namespace {
-
-// Without /proc (a bare container), no core is taken to issue in order.
-processor read_processor()
-{
-	processor cpu;
-	if (std::FILE *cpuinfo = std::fopen("/proc/cpuinfo", "r")) {
-		cpu.in_order = cpuinfo_names_in_order_core(cpuinfo);
-		std::fclose(cpuinfo);
-	}
 	return cpu;
 }
 

@@ -5,8 +5,6 @@
 #ifndef NUMBER_STACK_PROCESSOR_H
 #define NUMBER_STACK_PROCESSOR_H
 
-#include <cstdio>
-
 enum class processor_vendor { other, intel, amd, hygon };
 
 struct processor {
@@ -24,23 +22,11 @@ struct processor {
 	bool popcnt = false;
 	bool avx512f = false;
 	bool avx512bw = false;
-	bool avx512vl = false;
 	bool avx512vbmi2 = false;
-	// Whether some core of the machine issues its instructions in order,
-	// as Arm's Cortex-A53 and A55 and their kind do (the small cores of
-	// most boards and phones): read on Arm.  A run's threads may land on
-	// any core, so one such core is enough.
-	bool in_order = false;
 };
 
-// This processor's facts, read once: from CPUID on x86, from /proc/cpuinfo
-// on Arm's Linux; elsewhere none.
+// This processor's facts, read once: from CPUID on x86; elsewhere none.
 const processor &this_processor();
-
-// Whether /proc/cpuinfo, as Linux gives it on Arm (a "CPU implementer"
-// and a "CPU part" line a core), read from `cpuinfo` to its end, names a
-// core that issues in order.
-bool cpuinfo_names_in_order_core(std::FILE *cpuinfo);
 
 // Whether pext and pdep run in microcode, tens of cycles where others
 // take one: on AMD's processors before family 0x19 (Zen 3), Zen, Zen+ and

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "position.h"
-#include "../bytes/byte_counts.h"
+#include "../paths/paths.h"
 #include "../platform/system_io.h"
 
 namespace {
@@ -54,15 +54,18 @@ std::ptrdiff_t read_source(data_file &f, unsigned char *to, std::size_t max)
 
 // Where a block's data ends: at its end, or at a 0x1A before it, which
 // ends the data (source_done).  Nothing from the 0x1A on is looked at.
+struct bytes_before_job {
+	template <byte_class_path path>
+	static std::size_t on(const unsigned char *begin, const unsigned char *end, unsigned char byte)
+	{
+		return set_of<path>::bytes_before(begin, end, byte);
+	}
+};
+
 unsigned char *end_of_block(data_file &f, unsigned char *begin, unsigned char *end)
 {
-#ifdef NUMBER_STACK_HAVE_NEON
-	unsigned char *stop = begin + bytes_before_neon(begin, end, END_OF_DATA_BYTE);
-#else
-	auto *stop = static_cast<unsigned char *>(std::memchr(begin, END_OF_DATA_BYTE, static_cast<std::size_t>(end - begin)));
-	if (stop == nullptr)
-		stop = end;
-#endif
+	static const byte_class_path path = fastest_byte_class_path();
+	unsigned char *stop = begin + on_path<bytes_before_job>(path, begin, end, END_OF_DATA_BYTE);
 	if (stop != end)
 		f.source_done = true;
 	return stop;

@@ -8,7 +8,7 @@ struct count_job {
 	template <byte_class_path path>
 	[[gnu::always_inline]] static std::size_t on(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
-		return path_entry<path>::count(begin, end, byte);
+		return set_of<path>::count(begin, end, byte);
 	}
 };
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../bytes/byte_class_paths.h"
+#include "../paths/paths.h"
 
 // Where a byte stands: LINE is 1 plus the LF bytes before it, COLUMN 1 plus
 // the bytes before it on its line, not counting CRs or a skipped UTF-8 byte

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "../bytes/path_choice.h"
+#include "../paths/path_choice.h"
 #include "../data_file/data_file.h"
 
 struct parallel_report;

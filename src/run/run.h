@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "../bytes/path_choice.h"
+#include "../paths/path_choice.h"
 #include "../data_file/data_file.h"
 #include "../number_stack/number_stack.h"
 #include "../output/output.h"

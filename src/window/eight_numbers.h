@@ -2,8 +2,7 @@
 // one-byte offsets into the stack's bytes (its slots, then the window's
 // copy after them), the top level's last; and what eight numbers in a row
 // do to that vector, for each pattern of them.  Tables only: each path's
-// kernels (window_path, number_window.h) apply them with its own
-// shuffles.
+// window code (its move_eight) applies them with its own shuffles.
 #ifndef NUMBER_STACK_EIGHT_NUMBERS_H
 #define NUMBER_STACK_EIGHT_NUMBERS_H
 
@@ -25,7 +24,6 @@ struct eight_numbers_table {
 	alignas(16) unsigned char kept[256][16];
 	unsigned char below[256]; // levels popped below the depth before them
 	unsigned char above[256]; // the highest depth over the depth before them
-	unsigned char pops[256];  // the zeros among the eight
 };
 
 constexpr eight_numbers_table make_eight_numbers_table()
@@ -55,7 +53,6 @@ constexpr eight_numbers_table make_eight_numbers_table()
 		}
 		table.below[pattern] = static_cast<unsigned char>(below);
 		table.above[pattern] = static_cast<unsigned char>(above);
-		table.pops[pattern] = static_cast<unsigned char>(pops);
 	}
 	return table;
 }

@@ -3,11 +3,8 @@
 // starts, and which numbers are zeros.  Where read_plain_window.h gives the
 // starts for a step a number, this leaves no number's bytes to look at.
 //
-// Each path that takes whole windows has one type, its `window_path`,
-// which holds all of that instruction set's window code: how its reader
-// turns masks into bytes, and the kernels of the step (whole_window_step.h),
-// which is written once over them.  The types are in avx2_window.h,
-// avx512_vbmi2_window.h and neon_window.h; window_paths.h gathers them.
+// Written once over a path's window code (window_of, paths.h), which its
+// instruction set's home gives (src/instruction_sets/set.h says what).
 #ifndef NUMBER_STACK_NUMBER_WINDOW_H
 #define NUMBER_STACK_NUMBER_WINDOW_H
 
@@ -17,7 +14,7 @@
 #include <cstring>
 
 #include "../bytes/bits.h"
-#include "../bytes/byte_class_paths.h"
+#include "../paths/paths.h"
 #include "read_plain_window.h"
 
 struct number_window {
@@ -58,50 +55,6 @@ template <typename V>
 	}
 }
 
-// A path's window code.  A built one has, for its reader:
-//   vectors                      the classifier's (byte_vectors.h);
-//   ones(p)                      the mask of the bytes at p that are '1';
-//   copy_marked(copy, p, marked) the window at p to copy, with '-' at the
-//                                bytes marked;
-//   offsets(numbers, at)         the place of the k-th set bit of
-//                                `numbers` at at[k], and offsets of no
-//                                meaning, each below 64, up to at[31];
-//   in_order(zeros, numbers, at, count, copy)
-//                                the bits of `zeros` (a part of `numbers`)
-//                                under those of `numbers`, gathered to the
-//                                low end: bit k set where the k-th of the
-//                                `count` numbers at `at` is a zero, whose
-//                                offset in the window's copy `copy` is at
-//                                a '0' (a nonzero number's never is);
-// and for the step, whose stack is a vector of sixteen one-byte offsets
-// into the stack's bytes (eight_numbers.h), the top level's last:
-//   levels                       that vector's type;
-//   load_levels(at), store_levels(at, levels)
-//                                the vector from and to sixteen bytes;
-//   move_eight(levels, eight, pattern, popped)
-//                                the vector after eight numbers whose
-//                                offsets in the window are at `eight` and
-//                                whose zeros are `pattern`'s bits, as
-//                                EIGHT_NUMBERS says; the offsets that the
-//                                zeros pop written at `popped`, eight;
-//   pops_of(pattern)             how many of `pattern`'s eight bits are set;
-//   copy_text(to, from)          the sixteen bytes of the text at `from`
-//                                copied to `to`, and its length, found from
-//                                the byte below '!' that ends it;
-//   write_lines(to, texts, popped, count)
-//                                the lines of the `count` texts whose
-//                                offsets from `texts` are at `popped`, at
-//                                `to`; past the count, offsets of slot 0 (an
-//                                empty text) to the 32nd at least.  Returns
-//                                where the next line goes; past it, up to
-//                                LINES_PAST bytes of no meaning.
-// Every function is compiled for the path's instructions and inlined into
-// its loop.
-template <byte_class_path path>
-struct window_path {
-	static constexpr bool built = false;
-};
-
 // Takes, from p, the numbers that stand wholly inside the next
 // NUMBER_WINDOW_SIZE bytes before `end`, as read_plain_window<..., true> does, and copies the
 // window to `copy` (WINDOW_COPY_SIZE bytes) so that each nonzero number's
@@ -116,10 +69,10 @@ template <byte_class_path path>
 [[gnu::always_inline]] inline bool read_number_window(const unsigned char *end, const unsigned char *&p,
                                                       unsigned char *copy, number_window &window)
 {
-	using reader = window_path<path>;
+	using reader = window_of<path>;
 	if (end - p < static_cast<std::ptrdiff_t>(NUMBER_WINDOW_SIZE))
 		return false;
-	number_classes c = classify_number_window<typename reader::vectors>(p);
+	number_classes c = classify_number_window<typename set_of<path>::vectors>(p);
 	// Every text must end in a blank, which the stack's texts are found
 	// by (number_stack.h).
 	unsigned reach = plain_reach<true>(c);
@@ -163,7 +116,7 @@ template <byte_class_path path>
 	number_mask numbers = (firsts & ~negative_firsts) | (negative_firsts >> 1) | zeros;
 	window.count = static_cast<unsigned>(std::popcount(numbers));
 	reader::offsets(numbers, window.at);
-	window.zeros = reader::in_order(zeros, numbers, window.at, window.count, copy);
+	window.zeros = reader::zeros_among_numbers(zeros, numbers);
 	p += reach;
 	return true;
 }

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "../bytes/byte_class_paths.h"
+#include "../paths/paths.h"
 
 // At most one number starts in every two bytes.
 inline constexpr unsigned MAX_PLAIN_NUMBERS = WINDOW_SIZE / 2;

@@ -2,8 +2,8 @@
 // read (number_window.h), which number each zero pops found eight numbers
 // at a time (the groups), the popped lines written (the lines), and the
 // numbers left on the stack copied into their slots (the survivors).
-// Written once over a path's window code (window_path), on the paths that
-// have it (window_paths.h).
+// Written once over a path's window code (window_of, paths.h), on the
+// paths that have it (TAKES_WHOLE_WINDOWS).
 //
 // For the length of a window the stack is a vector of sixteen one-byte
 // offsets into the stack's slots and the window's copy after them
@@ -28,7 +28,7 @@
 #include "../number_stack/number_stack.h"
 #include "eight_numbers.h"
 #include "read_plain_window.h"
-#include "window_paths.h"
+#include "number_window.h"
 
 // Whether every text on the stack is followed by a byte below '!', from
 // which the step finds its length: as a run on this path leaves them, and
@@ -90,7 +90,8 @@ template <typename window>
 		int bottom = depth - EIGHT_NUMBERS.below[zeros];
 		if (bottom < 0)
 			return false;
-		levels = window::move_eight(levels, numbers.at + group, zeros, popped + popped_offsets);
+		levels = window::move_eight(levels, numbers.at + group, WINDOW_COPY_AT, EIGHT_NUMBERS.moved[zeros],
+		                            EIGHT_NUMBERS.kept[zeros], popped + popped_offsets);
 		lowest = std::min(lowest, bottom);
 		// A group past the last number starts on the push of nothing that
 		// may be left above the top, and pushes nothing: it reaches at most
@@ -159,7 +160,7 @@ template <byte_class_path path>
                                                      number_stack &stack, std::ptrdiff_t &top_at, char *&o,
                                                      std::ptrdiff_t &highest_at)
 {
-	using window = window_path<path>;
+	using window = window_of<path>;
 	// The room that the run's loop keeps for a window's lines holds them,
 	// and the bytes of no meaning past the last.
 	static_assert(MAX_WINDOW_NUMBERS * MAX_PRINTED_LENGTH >= MAX_WINDOW_NUMBERS * MAX_LINE_LENGTH + window::LINES_PAST);

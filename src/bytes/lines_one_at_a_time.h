@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "read_plain_window.h"
+#include "window.h"
 
 template <typename kernels>
 struct lines_one_at_a_time {

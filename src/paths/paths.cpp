@@ -1,11 +1,10 @@
 // The choice of path.
-#include "byte_class_paths.h"
+#include "paths.h"
 
 byte_class_path choose_byte_class_path(const processor &cpu)
 {
-	for (byte_class_path path : FASTEST_FIRST)
-		if (byte_class_path_runs_on(path, cpu) && !(byte_class_path_takes_pext(path) && pext_is_slow(cpu)) &&
-		    !(byte_class_path_slow_in_order(path) && cpu.in_order))
+	for (byte_class_path path : PATH_TABLE::ids)
+		if (byte_class_path_runs_on(path, cpu) && !(byte_class_path_takes_pext(path) && pext_is_slow(cpu)))
 			return path;
 	return byte_class_path::portable;
 }

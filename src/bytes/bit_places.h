@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "../bytes/window.h"
+#include "window.h"
 
 // The places of the set bits of each byte, the lowest first, eight bytes
 // an entry: one load gives eight bits' offsets; and how many.
