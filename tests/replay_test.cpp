@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "balanced_numbers.h"
+#include "random_bits.h"
 #include "captured_output.h"
 #include "reference.h"
 #include "tested_paths.h"
@@ -359,6 +360,59 @@ TEST_P(ReplayOnPath, PartLeavesHolesAndPeak)
 			EXPECT_EQ(holes.peak, c.peak) << name;
 			EXPECT_EQ(stack.top, c.left) << name;
 			EXPECT_EQ(outcome.kind, c.kind) << name;
+		}
+	}
+}
+
+// The rule that settles a part against the stack it meets, in figures:
+// every hole needs a number below, and the part's peak must fit above.
+TEST(Replay, PartFitsStack)
+{
+	struct {
+		int depth;
+		unsigned holes;
+		int peak;
+		bool fits;
+	} cases[] = {
+	    {0, 0, 0, true},   {0, 0, 10, true}, {0, 0, 11, false}, {0, 1, 0, false}, {1, 1, 0, true},
+	    {3, 3, 7, true},   {3, 3, 8, false}, {3, 4, 0, false},  {10, 0, 0, true}, {10, 0, 1, false},
+	    {10, 10, 0, true}, {5, 2, 5, true},  {5, 2, 6, false},
+	};
+	for (const auto &c : cases) {
+		stack_holes holes;
+		holes.count = c.holes;
+		holes.peak = c.peak;
+		EXPECT_EQ(part_fits_stack(c.depth, holes), c.fits)
+		    << "depth " << c.depth << ", " << c.holes << " holes, peak " << c.peak;
+	}
+}
+
+// The rule agrees with the run it stands for: a part run from an empty
+// stack, and the whole run from a stack of `depth` numbers pushed before
+// the part, for parts of pushes and pops of every mix.  The rule holds
+// exactly where that whole run takes the part without a failure.
+TEST(Replay, PartFitsStackAsTheRun)
+{
+	random_bits r{47};
+	for (int trial = 0; trial < 2000; ++trial) {
+		std::string part;
+		for (int i = 0, n = 1 + static_cast<int>(next(r) % 16); i < n; ++i)
+			part += next(r) % 2 ? "0 " : std::to_string(1 + next(r) % 99) + " ";
+		data_file f = open_data_bytes(part.data(), part.size());
+		captured_output printed;
+		number_stack stack;
+		stack_holes holes;
+		if (replay_part(f, printed.out, stack, holes).kind != failure::none)
+			continue;
+		for (int depth = 0; depth <= NUMBER_STACK_CAPACITY; ++depth) {
+			std::string whole;
+			for (int i = 0; i < depth; ++i)
+				whole += "7 ";
+			whole += part;
+			data_file g = open_data_bytes(whole.data(), whole.size());
+			captured_output all;
+			bool taken = replay(g, all.out).kind == failure::none;
+			EXPECT_EQ(part_fits_stack(depth, holes), taken) << "\"" << part << "\" from a stack of " << depth;
 		}
 	}
 }

@@ -136,9 +136,7 @@ bool take_chunk(ordered_pass &pass, const chunk_result &r, std::uint64_t k)
 {
 	clock_type::time_point start = clock_type::now();
 	parallel_report &report = *pass.report;
-	int holes = static_cast<int>(r.holes.count);
-	if (!r.settled || r.begin != pass.offset || holes > pass.stack.top ||
-	    pass.stack.top + r.holes.peak > NUMBER_STACK_CAPACITY) {
+	if (!r.settled || r.begin != pass.offset || !part_fits_stack(pass.stack.top, r.holes)) {
 		pass.hand_over = true;
 		report.handed_over = true;
 		report.hand_over_chunk = k;

@@ -56,6 +56,27 @@ struct stack_holes {
 	int peak = 0;
 };
 
+// Whether a part run that ended with these holes, its stack having
+// started empty, did what a run from a real stack of `depth` numbers does,
+// so that its output with each hole's line put in is that run's.  The
+// part takes each number as the real run does, but where the stacks
+// differ:
+// - A zero that finds the part's stack empty pops, in the real run, the
+//   topmost number from before the part not popped yet, and leaves a hole:
+//   the real run has one for each only where holes <= depth.  (Where it
+//   has not, it stops at a pop of an empty stack.)
+// - A push finds the real stack deeper than the part's by depth less the
+//   holes so far: the part's stack is empty at each hole, so the real
+//   depth is at most depth + peak, the peak being the highest of the
+//   part's depth less its holes so far (stack_holes), and the real run
+//   takes every push only where that is within NUMBER_STACK_CAPACITY.
+//   (Where it is not, it stops at a push on a full stack.)
+// Where both hold, neither stack refuses a number that the other takes.
+constexpr bool part_fits_stack(int depth, const stack_holes &holes)
+{
+	return static_cast<int>(holes.count) <= depth && depth + holes.peak <= NUMBER_STACK_CAPACITY;
+}
+
 // Runs part of the data, not knowing the stack it starts with: `stack`
 // starts empty and ends with the numbers that the part pushed and left.
 // A zero on that empty stack leaves a hole.  Stops with a failure only
