@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <ostream>
 #include <string>
 
@@ -39,5 +41,29 @@ std::string path_name(const testing::TestParamInfo<byte_class_path> &info);
 // The tests of `suite`, an alias of on_each_path, once on each path.
 #define ON_EACH_PATH(suite) \
 	INSTANTIATE_TEST_SUITE_P(Path, suite, testing::ValuesIn(BYTE_CLASS_PATHS), path_name)
+
+// The built paths whose loop takes a window of numbers as one step.
+constexpr auto window_paths()
+{
+	constexpr std::size_t count = [] {
+		std::size_t n = 0;
+		for (byte_class_path path : BYTE_CLASS_PATHS)
+			n += takes_whole_windows(path);
+		return n;
+	}();
+	std::array<byte_class_path, count> paths{};
+	std::size_t n = 0;
+	for (byte_class_path path : BYTE_CLASS_PATHS)
+		if (takes_whole_windows(path))
+			paths[n++] = path;
+	return paths;
+}
+inline constexpr auto WINDOW_PATHS = window_paths();
+
+// The tests of `suite` once on each path that takes whole windows; none
+// where the build has no such path.
+#define ON_EACH_WINDOW_PATH(suite)                                                                   \
+	GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(suite);                                            \
+	INSTANTIATE_TEST_SUITE_P(Path, suite, testing::ValuesIn(WINDOW_PATHS.begin(), WINDOW_PATHS.end()), path_name)
 
 #endif

@@ -119,15 +119,12 @@ inline bool byte_class_path_takes_pext(byte_class_path path)
 	return with_path<path_facts_job>(path).second;
 }
 
-struct takes_windows_job {
-	template <byte_class_path path>
-	static bool on() { return TAKES_WHOLE_WINDOWS<path>; }
-};
-
-// TAKES_WHOLE_WINDOWS for a path known at run time.
-inline bool takes_whole_windows(byte_class_path path)
+// TAKES_WHOLE_WINDOWS for a path known as a value.
+constexpr bool takes_whole_windows(byte_class_path path)
 {
-	return with_path<takes_windows_job>(path);
+	return [&]<std::size_t... i>(std::index_sequence<i...>) {
+		return ((path == PATH_TABLE::ids[i] && TAKES_WHOLE_WINDOWS<PATH_TABLE::ids[i]>) || ...);
+	}(std::make_index_sequence<std::size(PATH_TABLE::ids)>());
 }
 
 // The built paths, fastest first.
