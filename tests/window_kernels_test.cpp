@@ -90,6 +90,14 @@ TEST_P(WindowKernels, ZerosAmongNumbersInTheirOrder)
 	}
 }
 
+// On i686, whose baseline has no SSE, GCC warns that the stack's vector
+// is returned as no call could; the job is inlined into its path's entry,
+// built for its instructions, so that no call passes it.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
 struct move_eight_job {
 	template <byte_class_path path>
 	static unsigned on(const unsigned char *levels, const unsigned char *eight, unsigned pattern,
@@ -105,6 +113,10 @@ struct move_eight_job {
 		return 0;
 	}
 };
+
+#if defined(__GNUC__) && !defined(__clang__) && defined(__i386__)
+#pragma GCC diagnostic pop
+#endif
 
 // Every pattern of eight pops and pushes, from a vector of sixteen
 // distinct levels: each zero pops the top, the pushes take the numbers'
@@ -130,7 +142,7 @@ TEST_P(WindowKernels, EightNumbersThroughTheStack)
 		std::vector<unsigned char> expected(16, 0);
 		for (std::size_t i = 0; i < 16 && i < stack.size(); ++i)
 			expected[15 - i] = stack[stack.size() - 1 - i];
-		unsigned char got_popped[8], after[16];
+		unsigned char got_popped[8] = {}, after[16] = {};
 		unsigned pops = on_path<move_eight_job>(path(), levels, eight, pattern, got_popped, after);
 		EXPECT_EQ(pops, popped.size()) << "pattern " << pattern;
 		EXPECT_EQ(std::vector<unsigned char>(got_popped, got_popped + popped.size()), popped) << "pattern " << pattern;
