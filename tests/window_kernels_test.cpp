@@ -164,8 +164,9 @@ struct copy_text_job {
 // below '!': a blank, a CR, or any control byte.
 TEST_P(WindowKernels, TextCopiedWithItsLength)
 {
+	const unsigned char ENDS[] = {' ', '\r', '\n', '\t', 0, 0x1f};
 	for (unsigned length = 0; length < 16; ++length) {
-		for (unsigned char end : {' ', '\r', '\n', '\t', '\0', '\x1f'}) {
+		for (unsigned char end : ENDS) {
 			unsigned char from[16], to[16] = {};
 			for (unsigned i = 0; i < 16; ++i)
 				from[i] = static_cast<unsigned char>(i < length ? '0' + i % 10 : i == length ? end : '!' + i);
