@@ -52,8 +52,7 @@ const choice_case CHOICE_CASES[] = {
     {"Haswell", with_avx2(intel, 6, 0x3c), p::avx2, p::avx2},
     {"Skylake", with_avx2(intel, 6, 0x5e), p::avx2, p::avx2},
     // AVX-512 without VBMI2's byte compress: AVX2's window.
-    {"Skylake-SP", with_avx512(intel, 6, 0x55, false), p::avx2, p::avx2},
-    {"Cascade Lake", with_avx512(intel, 6, 0x55, false), p::avx2, p::avx2},
+    {"Skylake-SP, Cascade Lake, Cooper Lake (model 0x55)", with_avx512(intel, 6, 0x55, false), p::avx2, p::avx2},
     {"Ice Lake server", with_avx512(intel, 6, 0x6a, true), p::avx512_vbmi2, p::avx2},
     {"Ice Lake client", with_avx512(intel, 6, 0x7e, true), p::avx512_vbmi2, p::avx2},
     {"Sapphire Rapids", with_avx512(intel, 6, 0x8f, true), p::avx512_vbmi2, p::avx2},
