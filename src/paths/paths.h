@@ -140,8 +140,10 @@ constexpr auto built_paths()
 }
 inline constexpr auto BYTE_CLASS_PATHS = built_paths();
 
-// Job::on<path>(args...), entered as its set enters it; for a path that
-// the target does not build, the portable set.
+// Job::on<path>(args...), entered as its set enters it.  A path that the
+// target does not build is never entered (on_path takes the portable one
+// for it), and compiles to nothing, so that the loop is not compiled
+// again for it.
 template <typename Job>
 struct entered_job {
 	template <byte_class_path path, typename... Args>
@@ -150,7 +152,7 @@ struct entered_job {
 		if constexpr (set_of<path>::built)
 			return set_of<path>::template enter<path, Job>(args...);
 		else
-			return portable_set::template enter<byte_class_path::portable, Job>(args...);
+			return decltype(portable_set::template enter<byte_class_path::portable, Job>(args...)){};
 	}
 };
 
