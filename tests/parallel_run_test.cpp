@@ -100,6 +100,9 @@ TEST(ParallelRun, PlanWithinABudget)
 {
 	const std::size_t KIB = 1024, MIB = 1024 * KIB;
 	const std::uint64_t GIB = 1024 * MIB;
+	// Where words are aligned, a slot's padding is WORD_OVERREACH bytes
+	// more (words.h), and a chunk that fills the budget half of that less.
+	const std::size_t LESS = WORD_OVERREACH / 2;
 	struct {
 		unsigned threads;
 		std::size_t chunk;
@@ -111,16 +114,16 @@ TEST(ParallelRun, PlanWithinABudget)
 	    {16, 16 * KIB, 0, 632 * KIB, 16, 16 * KIB},     // no budget: as asked
 	    {64, 16 * KIB, 0, 632 * KIB, 40, 16 * KIB},     // no more workers than chunks
 	    {2, 16 * KIB, 8 * MIB, 632 * KIB, 2, 16 * KIB}, // room to spare: as asked
-	    {4, 16 * KIB, 1280 * KIB, 632 * KIB, 4, 14327}, // smaller chunks
+	    {4, 16 * KIB, 1280 * KIB, 632 * KIB, 4, 14327 - LESS}, // smaller chunks
 	    {16, 16 * KIB, 2 * MIB, 632 * KIB, 7, 4 * KIB},  // the smallest chunks, and fewer workers
 	    {256, 16 * KIB, 2 * MIB, 632 * KIB, 7, 4 * KIB},
 	    {4, 16 * KIB, 300 * KIB, 632 * KIB, 0, 4 * KIB}, // not even one worker's slots: one thread
 	    // The program's own: 512 KiB chunks in 8 MiB, on a big file.  A
 	    // slot takes twice its chunk and 132 KiB besides (135185 bytes).
 	    {2, 512 * KIB, 8 * MIB, GIB, 2, 512 * KIB},
-	    {4, 512 * KIB, 8 * MIB, GIB, 4, 456695},  // (8 MiB / 8 - 135185) / 2
-	    {8, 512 * KIB, 8 * MIB, GIB, 8, 194551},
-	    {10, 512 * KIB, 8 * MIB, GIB, 10, 142122},
+	    {4, 512 * KIB, 8 * MIB, GIB, 4, 456695 - LESS}, // (8 MiB / 8 - 135185) / 2
+	    {8, 512 * KIB, 8 * MIB, GIB, 8, 194551 - LESS},
+	    {10, 512 * KIB, 8 * MIB, GIB, 10, 142122 - LESS},
 	    {12, 512 * KIB, 8 * MIB, GIB, 10, 128 * KIB},
 	    {256, 512 * KIB, 8 * MIB, GIB, 10, 128 * KIB},
 	    {64, 512 * KIB, 8 * MIB, 4 * MIB, 10, 128 * KIB}, // 33 chunks: still ten

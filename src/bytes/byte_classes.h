@@ -42,6 +42,8 @@ template <typename V>
 		V::add_masks(signs, plus, classes.signs, classes.plus_signs, i);
 		V::add_masks(blanks, carriage_returns, classes.blanks, classes.carriage_returns, i);
 	}
+	if constexpr (requires { V::finish_masks(classes); })
+		V::finish_masks(classes);
 	return classes;
 }
 

@@ -3,20 +3,20 @@
 //
 // A chunk is eight bytes of data loaded little-endian, so the first byte of
 // the data is the lowest byte of the chunk.  Callers guarantee that sixteen
-// bytes can be loaded at any position inside a block (the block carries
-// padding past its end), so no load needs a bounds check.
+// bytes, and WORD_OVERREACH more (words.h), can be loaded at any position
+// inside a block (the block carries padding past its end), so no load
+// needs a bounds check.
 #ifndef NUMBER_STACK_DIGITS_H
 #define NUMBER_STACK_DIGITS_H
 
 #include <cstdint>
-#include <cstring>
 
 #include "bits.h"
+#include "words.h"
 
 inline std::uint64_t load_chunk(const unsigned char *p)
 {
-	std::uint64_t chunk;
-	std::memcpy(&chunk, p, sizeof chunk);
+	std::uint64_t chunk = load_word(p);
 	if constexpr (std::endian::native == std::endian::big)
 		chunk = __builtin_bswap64(chunk);
 	return chunk;

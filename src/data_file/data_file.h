@@ -21,8 +21,9 @@
 inline constexpr const char DATA_FILE_NAME[] = "016.dat";
 inline constexpr std::size_t DATA_FILE_BLOCK_SIZE = 256 * 1024;
 // The bytes after a block's data that the scanning loops may load: the
-// sentinel, then bytes that are neither white space nor digits.
-inline constexpr std::size_t DATA_FILE_PADDING = 1 + 2 * sizeof(std::uint64_t);
+// sentinel, then bytes that are neither white space nor digits, as many
+// as two words and the overreach of an aligned load (words.h).
+inline constexpr std::size_t DATA_FILE_PADDING = 1 + 2 * sizeof(std::uint64_t) + WORD_OVERREACH;
 
 enum class data_error {
 	none,

@@ -48,7 +48,7 @@ inline number_text slot_text(const number_stack &stack, int slot)
 inline void set_slot(number_stack &stack, int slot, const number_text &text)
 {
 	std::size_t at = static_cast<std::size_t>(slot) * NUMBER_TEXT_SIZE;
-	std::memcpy(stack.slots + at, text.bytes, NUMBER_TEXT_SIZE);
+	copy_sixteen_aligned(stack.slots + at, text.bytes);
 	stack.lengths[at] = static_cast<unsigned char>(text.length);
 }
 
@@ -73,8 +73,8 @@ inline bool stack_holds(std::ptrdiff_t top_at)
 }
 
 // A pop for a zero, printing the popped number's line at `to`; a push of
-// the text at `text` (sixteen readable bytes, `length` of them the
-// number's) for any other number.  Both without a branch: runs mix zeros
+// the text at `text` (sixteen readable bytes and WORD_OVERREACH more,
+// `length` of them the number's) for any other number.  Both without a branch: runs mix zeros
 // and nonzeros in no order that a branch predictor could learn.  Both
 // read the top and write the slot above it, which a pop leaves unused,
 // and both write a line at `to`, which only a pop keeps.  `pop` is all
@@ -82,22 +82,40 @@ inline bool stack_holds(std::ptrdiff_t top_at)
 // pop does.  Returns where the next line goes.
 //
 // `top_at` is the top's offset (top_offset), which a run keeps in a
-// register.  The bounds are checked after the fact: where the offset comes out of
-// stack_holds, the stack has refused the number, and the caller takes
-// back the offset and the line; the slots written, 1 or 11, stood above
-// the top.
+// register.  The bounds are checked after the fact: where the offset
+// comes out of stack_holds, the stack has refused the number, and the
+// caller takes back the offset and the line; the slots written, 1 or 11,
+// stood above the top.
+//
+// Where words are aligned (words.h), a push or a pop, with a branch: the
+// two copies of sixteen bytes at any address that doing both takes are
+// about forty instructions there (192 a number against 155, counted on
+// riscv64), and the cores that need aligned words issue in order, with
+// pipelines short enough that a mispredicted branch costs less.
 inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &top_at, const unsigned char *text,
                          unsigned length, std::ptrdiff_t pop, char *to)
 {
 	unsigned char *slots = stack.slots;
-	unsigned char pushed[NUMBER_TEXT_SIZE];
-	std::memcpy(pushed, text, NUMBER_TEXT_SIZE);
+#ifdef NUMBER_STACK_ALIGNED_WORDS
+	if (pop != 0) {
+		to += write_line(to, slots + top_at, stack.lengths[top_at]);
+		top_at -= top_offset(1);
+	} else {
+		top_at += top_offset(1);
+		copy_sixteen_to_aligned(slots + top_at, text);
+		stack.lengths[top_at] = static_cast<unsigned char>(length);
+	}
+	return to;
+#else
+	alignas(8) unsigned char pushed[NUMBER_TEXT_SIZE];
+	copy_sixteen_to_aligned(pushed, text);
 	const std::ptrdiff_t above = top_at + top_offset(1);
 	std::size_t line = write_line(to, slots + top_at, stack.lengths[top_at]);
-	std::memcpy(slots + above, pushed, NUMBER_TEXT_SIZE);
+	copy_sixteen_aligned(slots + above, pushed);
 	stack.lengths[above] = static_cast<unsigned char>(length);
 	top_at += top_offset(1) - (top_offset(2) & pop);
 	return to + (line & static_cast<std::size_t>(pop));
+#endif
 }
 
 #endif

@@ -12,22 +12,24 @@
 #include <cstring>
 
 #include "../bytes/bits.h"
+#include "../bytes/words.h"
 
 // Sixteen bytes, so that a text moves as one vector where the processor
-// has them.  Bytes past the length are of no meaning.
+// has them, or as two aligned words.  Bytes past the length are of no
+// meaning.
 inline constexpr unsigned NUMBER_TEXT_SIZE = 16;
 
 struct number_text {
-	unsigned char bytes[NUMBER_TEXT_SIZE];
+	alignas(8) unsigned char bytes[NUMBER_TEXT_SIZE];
 	unsigned length;
 };
 
 // The text of `length` bytes at p: at least sixteen bytes there must be
-// readable, and `length` is at most eleven.
+// readable, and WORD_OVERREACH more, and `length` is at most eleven.
 inline number_text text_at(const unsigned char *p, unsigned length)
 {
 	number_text text;
-	std::memcpy(text.bytes, p, NUMBER_TEXT_SIZE);
+	copy_sixteen_to_aligned(text.bytes, p);
 	text.length = length;
 	return text;
 }
@@ -35,7 +37,7 @@ inline number_text text_at(const unsigned char *p, unsigned length)
 // "-2147483648" and CR LF; format_line writes no further than this.
 inline constexpr std::size_t MAX_LINE_LENGTH = 13;
 // write_line writes no further than this.
-inline constexpr std::size_t MAX_PRINTED_LENGTH = 16;
+inline constexpr std::size_t MAX_PRINTED_LENGTH = 16 + WORD_OVERREACH;
 
 // The eight decimal digits of n < 10^8 as byte values 0 to 9, the first
 // digit in the lowest byte: halves, then pairs, then digits, each split by
@@ -87,20 +89,27 @@ inline std::size_t format_line(char *to, std::int32_t value)
 // The text that `value` prints as.
 inline number_text text_of(std::int32_t value)
 {
-	unsigned char line[16] = {};
+	alignas(8) unsigned char line[16 + WORD_OVERREACH] = {};
 	std::size_t length = format_line(reinterpret_cast<char *>(line), value) - 2;
 	return text_at(line, static_cast<unsigned>(length));
 }
 
 // Writes the line of a popped number's text, its `length` bytes at `text`
-// (sixteen readable) and CR LF, at `to`, and returns the line's length.
-// Writes sixteen bytes, the text's whole, then CR LF as four bytes: a
-// 16-bit immediate store is slow to decode, and whatever comes next
-// overwrites the bytes past the line.
+// (sixteen, aligned to 8) and CR LF, at `to`, in a buffer written in
+// order (copy_sixteen_in_order), and returns the line's length.  Writes
+// sixteen bytes, the text's whole, then CR LF: whatever comes next
+// overwrites the bytes past the line.  CR LF as four bytes where a word
+// goes anywhere (a 16-bit immediate store is slow to decode), and as two
+// where words are aligned.
 inline std::size_t write_line(char *to, const unsigned char *text, std::size_t length)
 {
-	std::memcpy(to, text, NUMBER_TEXT_SIZE);
+	copy_sixteen_in_order(to, text);
+#ifdef NUMBER_STACK_ALIGNED_WORDS
+	to[length] = '\r';
+	to[length + 1] = '\n';
+#else
 	std::memcpy(to + length, "\r\n\0", 4);
+#endif
 	return length + 2;
 }
 

@@ -38,7 +38,7 @@ struct ordered_pass {
 	parallel_report *report = nullptr;
 	// The chunk's output as the pass writes it: the lines of its holes,
 	// filled, and the pieces of the chunk's own output between them.
-	char hole_lines[NUMBER_STACK_CAPACITY * MAX_PRINTED_LENGTH];
+	alignas(8) char hole_lines[NUMBER_STACK_CAPACITY * MAX_PRINTED_LENGTH];
 	io_piece pieces[CHUNK_PIECES];
 };
 

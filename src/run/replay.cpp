@@ -109,8 +109,8 @@ template <bool part, byte_class_path path>
 	std::uint64_t whole_windows = 0;
 	plain_window window;
 	// Pushes or pops one number, or leaves a hole; false when the stack
-	// refuses it.  `text` is sixteen readable bytes; `pop` is all ones for
-	// a zero (see push_or_pop).
+	// refuses it.  `text` is sixteen readable bytes and WORD_OVERREACH
+	// more; `pop` is all ones for a zero (see push_or_pop).
 	auto take = [&](const unsigned char *text, unsigned length, std::ptrdiff_t pop) {
 		char *const line = o;
 		o = push_or_pop(stack, top_at, text, length, pop, o);
