@@ -90,8 +90,8 @@ inline bool stack_holds(std::ptrdiff_t top_at)
 // Where words are aligned (words.h), a push or a pop, with a branch: the
 // two copies of sixteen bytes at any address that doing both takes are
 // about forty instructions there (192 a number against 155, counted on
-// riscv64), and the cores that need aligned words issue in order, with
-// pipelines short enough that a mispredicted branch costs less.
+// riscv64), and a mispredicted branch, about every other number, costs a
+// RISC-V core of a short pipeline a few cycles (estimated).
 inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &top_at, const unsigned char *text,
                          unsigned length, std::ptrdiff_t pop, char *to)
 {
