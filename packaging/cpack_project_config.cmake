@@ -4,6 +4,11 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(ENV{SOURCE_DATE_EPOCH} ${CPACK_NUMBER_STACK_SOURCE_DATE_EPOCH})
 endif()
 
+if(CPACK_NUMBER_STACK_UNNAMED_TARGET)
+  message(FATAL_ERROR "no package names for ${CPACK_NUMBER_STACK_UNNAMED_TARGET} in packaging/packaging.cmake: "
+                      "its packages would carry the build machine's")
+endif()
+
 # A cross-built .deb: dpkg-shlibdeps finds the target's libraries where
 # the cross compiler's packages put them, and names them as those
 # packages' own shlibs and symbols files do, for the cross packages

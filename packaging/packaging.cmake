@@ -91,13 +91,32 @@ else()
     set(CPACK_GENERATOR DEB)
   endif()
   # A cross-built program is packaged for its own architecture, named as
-  # Debian and RPM name it; the x86_64 .tar.gz keeps its name.
-  if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-    set(CPACK_RPM_PACKAGE_ARCHITECTURE aarch64)
-    set(CPACK_SYSTEM_NAME Linux-aarch64)
-    set(CPACK_NUMBER_STACK_CROSS_LIBRARIES ${CMAKE_FIND_ROOT_PATH}/lib)
-    set(CPACK_NUMBER_STACK_PROGRAM ${PROJECT_BINARY_DIR}/number_stack)
+  # Debian and RPM name it, and the .tar.gz as `uname -m` does, save
+  # armhf's, whose `uname -m` (armv7l, armv8l) says less than Debian's
+  # name for its ABI; the x86_64 .tar.gz keeps its name.  Each row:
+  # CMAKE_SYSTEM_PROCESSOR, the .deb's, the .rpm's and the .tar.gz's.
+  set(cross_names
+    "aarch64 arm64 aarch64 aarch64"
+    "armv7l armhf armv7hl armhf"
+    "riscv64 riscv64 riscv64 riscv64"
+    "ppc64le ppc64el ppc64le ppc64le")
+  if(CMAKE_CROSSCOMPILING)
+    foreach(row IN LISTS cross_names)
+      string(REPLACE " " ";" row "${row}")
+      list(GET row 0 processor)
+      if(processor STREQUAL CMAKE_SYSTEM_PROCESSOR)
+        list(GET row 1 CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+        list(GET row 2 CPACK_RPM_PACKAGE_ARCHITECTURE)
+        list(GET row 3 system)
+        set(CPACK_SYSTEM_NAME Linux-${system})
+        set(CPACK_NUMBER_STACK_CROSS_LIBRARIES ${CMAKE_FIND_ROOT_PATH}/lib)
+        set(CPACK_NUMBER_STACK_PROGRAM ${PROJECT_BINARY_DIR}/number_stack)
+      endif()
+    endforeach()
+    # Any other target would be packaged under the build machine's names.
+    if(NOT CPACK_SYSTEM_NAME)
+      set(CPACK_NUMBER_STACK_UNNAMED_TARGET ${CMAKE_SYSTEM_PROCESSOR})
+    endif()
   endif()
   # Debian's package names allow no underscore; the program keeps its name.
   set(CPACK_DEBIAN_PACKAGE_NAME number-stack)
