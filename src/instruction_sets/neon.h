@@ -115,7 +115,7 @@ inline std::size_t count_byte_neon(const unsigned char *begin, const unsigned ch
 struct neon_set : portable_set {
 	static constexpr const char *name = "neon";
 	using vectors = neon_vectors;
-	static bool runs_on(const processor &) { return true; }
+	static bool runs_on(const processor &cpu) { return cpu.neon; }
 	static byte_classes classify(const unsigned char *p) { return classify_window_with<neon_vectors>(p); }
 	static std::size_t count(const unsigned char *begin, const unsigned char *end, unsigned char byte)
 	{
