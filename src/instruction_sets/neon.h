@@ -38,7 +38,8 @@
 #else
 // In the A32 instruction set rather than the baseline's Thumb-2: its
 // conditions on any instruction and its operands shifted by a register
-// take the loop 2.2 instructions a number fewer on mixed data.
+// take the loop 2.2 instructions a number fewer on mixed data, once GCC
+// weighs the loop's registers before it hoists (cmake/build_flags.cmake).
 #define NUMBER_STACK_NEON __attribute__((target("arm,fpu=neon")))
 #endif
 
