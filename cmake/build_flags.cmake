@@ -54,6 +54,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 4
   add_compile_options(-mno-stv)
 endif()
 
+# On 32-bit Arm, GCC hoists constants out of the loop over a window's
+# numbers and then, short of registers, spills them in every window.
+# Weighing the registers a loop has before it hoists
+# (-fira-loop-pressure) takes the NEON path 3.0 instructions a number
+# fewer on mixed data and 1.6 on short, and the portable path, which runs
+# only where a processor lacks NEON, 0.5 and 1.7 more.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SIZEOF_VOID_P EQUAL 4
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+  add_compile_options(-fira-loop-pressure)
+endif()
+
 # The project's own warnings, for its own targets: they are not part of
 # the library's interface.  A path or failure left out of a switch is an
 # error everywhere, not only where warnings are (see byte_class_paths.h).

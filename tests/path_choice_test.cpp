@@ -37,6 +37,13 @@ constexpr processor with_avx512(processor_vendor vendor, unsigned family, unsign
 	return cpu;
 }
 
+constexpr processor arm(bool neon)
+{
+	processor cpu;
+	cpu.neon = neon;
+	return cpu;
+}
+
 constexpr auto intel = processor_vendor::intel, amd = processor_vendor::amd, hygon = processor_vendor::hygon;
 
 struct choice_case {
@@ -45,6 +52,9 @@ struct choice_case {
 	// The path chosen where windows are 64 bytes (x86_64), and where they
 	// are 32 (i686, and the narrow build), which build no AVX-512 path.
 	byte_class_path wide, narrow;
+	// The path chosen where the target builds NEON and no x86 path
+	// (aarch64, armhf): the portable one unless the case says another.
+	byte_class_path on_arm = p::portable;
 };
 
 const choice_case CHOICE_CASES[] = {
@@ -73,6 +83,11 @@ const choice_case CHOICE_CASES[] = {
     {"Zen 5 (Ryzen 9000)", with_avx512(amd, 0x1a, 0x44, true), p::avx512_vbmi2, p::avx2},
     // A processor that names no known maker: its pext is taken as fast.
     {"another maker's, with AVX2", with_avx2(processor_vendor::other, 7, 0x1b), p::avx2, p::avx2},
+    // Arm: NEON where the processor has it, as every aarch64 one and most
+    // 32-bit ones do.
+    {"aarch64; 32-bit Cortex-A7, Cortex-A15, Cortex-A9 with NEON", arm(true), p::portable, p::portable, p::neon},
+    {"32-bit Cortex-A9 without NEON (Tegra 2), ARMv7 with VFPv3-D16 alone", arm(false), p::portable, p::portable,
+     p::portable},
     {"no facts at all", processor{}, p::portable, p::portable},
 };
 
@@ -87,9 +102,9 @@ TEST(PathChoice, OnTheProcessorsUsersRun)
 {
 	for (const choice_case &c : CHOICE_CASES) {
 		byte_class_path expected = WINDOW_SIZE == 64 ? c.wide : c.narrow;
-		// A target with no x86 paths takes its own whatever the x86 facts.
+		// A target with no x86 paths takes its own, where it has it.
 		if (!built(p::sse2))
-			expected = built(p::neon) ? p::neon : p::portable;
+			expected = built(p::neon) ? c.on_arm : p::portable;
 		byte_class_path chosen = choose_byte_class_path(c.cpu);
 		EXPECT_EQ(byte_class_path_name(chosen), std::string(byte_class_path_name(expected))) << c.name;
 		if (pext_is_slow(c.cpu)) {

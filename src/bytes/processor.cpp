@@ -1,4 +1,5 @@
-// This processor's facts: from CPUID on x86.
+// This processor's facts: from CPUID on x86, from the kernel's hardware
+// capabilities on 32-bit Arm Linux.
 #include "processor.h"
 
 #include <cstring>
@@ -58,6 +59,32 @@ processor read_processor()
 	cpu.avx512f = zmm && (leaf7_b & bit_AVX512F);
 	cpu.avx512bw = zmm && (leaf7_b & bit_AVX512BW);
 	cpu.avx512vbmi2 = zmm && (leaf7_c & bit_AVX512VBMI2);
+	return cpu;
+}
+
+} // namespace
+#elif defined(__arm__) && defined(__linux__)
+#include <asm/hwcap.h>
+#include <sys/auxv.h>
+
+namespace {
+
+// The kernel says whether the processor has NEON and saves its registers.
+processor read_processor()
+{
+	processor cpu;
+	cpu.neon = (getauxval(AT_HWCAP) & HWCAP_NEON) != 0;
+	return cpu;
+}
+
+} // namespace
+#elif defined(__aarch64__)
+namespace {
+
+processor read_processor()
+{
+	processor cpu;
+	cpu.neon = true;
 	return cpu;
 }
 

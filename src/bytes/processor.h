@@ -23,9 +23,14 @@ struct processor {
 	bool avx512f = false;
 	bool avx512bw = false;
 	bool avx512vbmi2 = false;
+	// Arm's vectors (Advanced SIMD): in every aarch64 processor, in some
+	// 32-bit ones.
+	bool neon = false;
 };
 
-// This processor's facts, read once: from CPUID on x86; elsewhere none.
+// This processor's facts, read once: from CPUID on x86; on 32-bit Arm
+// Linux, NEON from the features the kernel gives the program; on aarch64,
+// NEON; elsewhere none.
 const processor &this_processor();
 
 // Whether pext and pdep run in microcode, tens of cycles where others
