@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__riscv) && !defined(__riscv_misaligned_fast) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 #define NUMBER_STACK_ALIGNED_WORDS 1
@@ -85,6 +86,18 @@ inline void copy_sixteen_aligned(unsigned char *to, const unsigned char *from)
 {
 	std::memcpy(__builtin_assume_aligned(to, 8), __builtin_assume_aligned(from, 8), 16);
 }
+
+// Sixteen bytes as one vector value, for a loop compiled for a set whose
+// registers of sixteen bytes the compiler would not use for a copy of
+// sixteen bytes on its own (32-bit Arm's NEON: four general registers,
+// and the stack for a copy kept); in a function compiled without vectors
+// it lowers to general registers.  Or as bytes aligned to 8.
+typedef unsigned char sixteen_byte_vector __attribute__((vector_size(16)));
+struct aligned_sixteen_bytes {
+	alignas(8) unsigned char bytes[16];
+};
+template <bool in_vector>
+using sixteen_bytes = std::conditional_t<in_vector, sixteen_byte_vector, aligned_sixteen_bytes>;
 
 // The `count` words at `from` to `to`, which is aligned to 8, each
 // aligned word under them loaded once where words are aligned.

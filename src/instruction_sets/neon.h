@@ -220,6 +220,11 @@ NUMBER_STACK_NEON inline std::size_t count_byte_neon(const unsigned char *begin,
 
 struct neon_set : portable_set {
 	static constexpr const char *name = "neon";
+	// On 32-bit Arm, GCC copies sixteen bytes through four general
+	// registers, and through the stack for a copy kept: 93.5 instructions
+	// a number against 74.4 (mixed data, as a Cortex-A15).  On aarch64 a
+	// pair of 64-bit loads and stores does it.
+	static constexpr bool MOVES_TEXTS_IN_VECTORS = NUMBER_STACK_NEON_ON_ARM == 32;
 	using vectors = neon_vectors;
 	static bool runs_on(const processor &cpu) { return cpu.neon; }
 	NUMBER_STACK_NEON static byte_classes classify(const unsigned char *p) { return classify_window_with<neon_vectors>(p); }

@@ -162,6 +162,9 @@ inline std::size_t count_byte_by_words(const unsigned char *begin, const unsigne
 struct portable_set {
 	static constexpr const char *name = "portable";
 	static constexpr bool built = true;
+	// Whether the run's step moves a text of sixteen bytes as a vector
+	// (sixteen_bytes, words.h) rather than as the compiler copies bytes.
+	static constexpr bool MOVES_TEXTS_IN_VECTORS = false;
 	using vectors = portable_vectors;
 	static bool runs_on(const processor &) { return true; }
 	NUMBER_STACK_PORTABLE_CLASSIFY static byte_classes classify(const unsigned char *p)

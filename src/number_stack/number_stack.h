@@ -92,6 +92,10 @@ inline bool stack_holds(std::ptrdiff_t top_at)
 // about forty instructions there (192 a number against 155, counted on
 // riscv64), and a mispredicted branch, about every other number, costs a
 // RISC-V core of a short pipeline a few cycles (estimated).
+//
+// The texts move `in_vector` (sixteen_bytes, words.h) where the caller's
+// set asks for it.
+template <bool in_vector = false>
 inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &top_at, const unsigned char *text,
                          unsigned length, std::ptrdiff_t pop, char *to)
 {
@@ -107,11 +111,11 @@ inline char *push_or_pop(number_stack &stack, std::ptrdiff_t &top_at, const unsi
 	}
 	return to;
 #else
-	alignas(8) unsigned char pushed[NUMBER_TEXT_SIZE];
-	copy_sixteen_to_aligned(pushed, text);
+	sixteen_bytes<in_vector> pushed;
+	std::memcpy(&pushed, text, sizeof pushed);
 	const std::ptrdiff_t above = top_at + top_offset(1);
-	std::size_t line = write_line(to, slots + top_at, stack.lengths[top_at]);
-	copy_sixteen_aligned(slots + above, pushed);
+	std::size_t line = write_line<in_vector>(to, slots + top_at, stack.lengths[top_at]);
+	std::memcpy(__builtin_assume_aligned(slots + above, 8), &pushed, sizeof pushed);
 	stack.lengths[above] = static_cast<unsigned char>(length);
 	top_at += top_offset(1) - (top_offset(2) & pop);
 	return to + (line & static_cast<std::size_t>(pop));

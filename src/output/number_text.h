@@ -100,10 +100,18 @@ inline number_text text_of(std::int32_t value)
 // sixteen bytes, the text's whole, then CR LF: whatever comes next
 // overwrites the bytes past the line.  CR LF as four bytes where a word
 // goes anywhere (a 16-bit immediate store is slow to decode), and as two
-// where words are aligned.
+// where words are aligned.  The text moves `in_vector` (sixteen_bytes)
+// where the caller's set asks for it.
+template <bool in_vector = false>
 inline std::size_t write_line(char *to, const unsigned char *text, std::size_t length)
 {
-	copy_sixteen_in_order(to, text);
+	if constexpr (in_vector) {
+		sixteen_byte_vector moved;
+		std::memcpy(&moved, __builtin_assume_aligned(text, 8), sizeof moved);
+		std::memcpy(to, &moved, sizeof moved);
+	} else {
+		copy_sixteen_in_order(to, text);
+	}
 #ifdef NUMBER_STACK_ALIGNED_WORDS
 	to[length] = '\r';
 	to[length + 1] = '\n';

@@ -113,7 +113,7 @@ template <bool part, byte_class_path path>
 	// more; `pop` is all ones for a zero (see push_or_pop).
 	auto take = [&](const unsigned char *text, unsigned length, std::ptrdiff_t pop) {
 		char *const line = o;
-		o = push_or_pop(stack, top_at, text, length, pop, o);
+		o = push_or_pop<set_of<path>::MOVES_TEXTS_IN_VECTORS>(stack, top_at, text, length, pop, o);
 		if (!stack_holds(top_at)) [[unlikely]] {
 			o = line;
 			top_at -= top_offset(1) - (top_offset(2) & pop);
