@@ -120,4 +120,14 @@ TEST(Bits, CountsAtEveryPlace)
 	}
 }
 
+TEST(Bits, TransposedEightByEight)
+{
+	for (unsigned k = 0; k < 8; ++k)
+		for (unsigned i = 0; i < 8; ++i) {
+			const std::uint64_t bit = std::uint64_t{1} << (8 * k + i);
+			EXPECT_EQ(transposed_eight_by_eight(bit), std::uint64_t{1} << (8 * i + k)) << k << ", " << i;
+			EXPECT_EQ(transposed_eight_by_eight(transposed_eight_by_eight(~bit)), ~bit);
+		}
+}
+
 } // namespace

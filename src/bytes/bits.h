@@ -123,4 +123,16 @@ inline unsigned leading_zeros(std::uint32_t x)
 
 #endif
 
+// The eight-by-eight matrix of bits of x transposed, bit 8 k + i to 8 i +
+// k, by three rounds of swaps of blocks across its diagonal.
+inline std::uint64_t transposed_eight_by_eight(std::uint64_t x)
+{
+	std::uint64_t t = (x ^ x >> 7) & 0x00aa00aa00aa00aau;
+	x ^= t ^ t << 7;
+	t = (x ^ x >> 14) & 0x0000cccc0000ccccu;
+	x ^= t ^ t << 14;
+	t = (x ^ x >> 28) & 0x00000000f0f0f0f0u;
+	return x ^ t ^ t << 28;
+}
+
 #endif

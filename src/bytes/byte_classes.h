@@ -5,6 +5,9 @@
 #ifndef NUMBER_STACK_BYTE_CLASSES_H
 #define NUMBER_STACK_BYTE_CLASSES_H
 
+#include <initializer_list>
+
+#include "bits.h"
 #include "window.h"
 
 struct byte_classes {
@@ -17,6 +20,11 @@ struct byte_classes {
 
 	bool operator==(const byte_classes &) const = default;
 };
+
+// Whether V's add_masks leaves each mask transposed, bit 8 k + i for byte
+// 8 i + k, for the classifier to put right once a window.
+template <typename V>
+inline constexpr bool MASKS_TRANSPOSED = false;
 
 // The classes of the window at p, by the vectors V.  Compiled for V's
 // instructions where it is inlined into a function that is (its set's
@@ -42,8 +50,11 @@ template <typename V>
 		V::add_masks(signs, plus, classes.signs, classes.plus_signs, i);
 		V::add_masks(blanks, carriage_returns, classes.blanks, classes.carriage_returns, i);
 	}
-	if constexpr (requires { V::finish_masks(classes); })
-		V::finish_masks(classes);
+	if constexpr (MASKS_TRANSPOSED<V>) {
+		for (window_mask *m : {&classes.digits, &classes.zero_digits, &classes.signs, &classes.plus_signs,
+		                       &classes.blanks, &classes.carriage_returns})
+			*m = transposed_eight_by_eight(*m);
+	}
 	return classes;
 }
 

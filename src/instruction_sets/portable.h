@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <initializer_list>
 
 #include "set.h"
 #include "../bytes/digits.h"
@@ -61,38 +60,29 @@ struct portable_vectors {
 #else
 	// A window's eight steps shifted into one word, two instructions a
 	// step where a gather by a multiply takes five: step i's byte k comes
-	// out at bit 8 k + i, and finish_masks transposes it to 8 i + k.
+	// out at bit 8 k + i, which the classifier transposes to 8 i + k once
+	// a window (MASKS_TRANSPOSED).
 	static void add_masks(matches a, matches b, window_mask &first, window_mask &second, unsigned)
 	{
 		first = first >> 1 | a;
 		second = second >> 1 | b;
 	}
-
-	// The eight-by-eight matrix of bits transposed, bit 8 k + i to 8 i +
-	// k, by three rounds of swaps of blocks across its diagonal.
-	static window_mask transposed(window_mask x)
-	{
-		window_mask t = (x ^ x >> 7) & 0x00aa00aa00aa00aau;
-		x ^= t ^ t << 7;
-		t = (x ^ x >> 14) & 0x0000cccc0000ccccu;
-		x ^= t ^ t << 14;
-		t = (x ^ x >> 28) & 0x00000000f0f0f0f0u;
-		return x ^ t ^ t << 28;
-	}
-
-	static void finish_masks(byte_classes &c)
-	{
-		for (window_mask *m : {&c.digits, &c.zero_digits, &c.signs, &c.plus_signs, &c.blanks, &c.carriage_returns})
-			*m = transposed(*m);
-	}
 #endif
 };
+
+#ifndef NUMBER_STACK_MASKS_BY_MULTIPLY
+template <>
+inline constexpr bool MASKS_TRANSPOSED<portable_vectors> = true;
+#endif
 
 #ifdef NUMBER_STACK_ALIGNED_WORDS
 // The portable vectors of a window copied to aligned words (words.h).
 struct aligned_portable_vectors : portable_vectors {
 	static void load(bytes &x, const unsigned char *p) { x = aligned_word(p); }
 };
+
+template <>
+inline constexpr bool MASKS_TRANSPOSED<aligned_portable_vectors> = MASKS_TRANSPOSED<portable_vectors>;
 #endif
 
 // Runs of at most 255 bytes with a byte-sized counter; the tail of the
