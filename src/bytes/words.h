@@ -122,15 +122,7 @@ using sixteen_bytes = std::conditional_t<in_vector, sixteen_byte_vector, aligned
 // holding `from`'s bytes are read whole.
 inline void copy_sixteen_to_aligned(unsigned char *to, const unsigned char *from)
 {
-#ifdef NUMBER_STACK_ALIGNED_WORDS
-	const unsigned char *w = word_below(from);
-	unsigned shift = bit_offset(from);
-	std::uint64_t w0 = aligned_word(w), w1 = aligned_word(w + 8), w2 = aligned_word(w + 16);
-	store_aligned_word(to, funnel(w0, w1, shift));
-	store_aligned_word(to + 8, funnel(w1, w2, shift));
-#else
-	std::memcpy(__builtin_assume_aligned(to, 8), from, 16);
-#endif
+	copy_words_to_aligned(to, from, 2);
 }
 
 // The sixteen bytes at `from`, which is aligned to 8, to `to`, in a
